@@ -1,0 +1,13 @@
+#pragma once
+// Each subcommand of `cubestory` adds itself to the command line here; main() only dispatches.
+#include <CLI/CLI.hpp>
+#include <functional>
+
+namespace tools {
+
+// Adds a subcommand; the returned callback runs it once parsed and gives the exit status.
+using CommandRunner = std::function<int()>;
+CommandRunner AddPlayCommand(CLI::App& app);
+CommandRunner AddServeCommand(CLI::App& app);
+
+}  // namespace tools
