@@ -1,10 +1,72 @@
+// `cubestory serve`: runs the reference data server in the foreground until SIGINT or SIGTERM.
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
 #include "tools/commands.h"
+#include "tools/serve/data_server.h"
 
 namespace tools {
 
+namespace {
+
+struct ServeOptions {
+  std::string root;
+  std::string host = "127.0.0.1";
+  int port = 8080;
+};
+
+std::string UrlHost(const std::string& host) {
+  return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+int RunServe(const ServeOptions& options) {
+  // The signals are taken by sigwait below. They are blocked before the server starts its
+  // threads, which inherit the mask, so no worker thread is ever interrupted by them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigset_t previousMask;
+  pthread_sigmask(SIG_BLOCK, &stopSignals, &previousMask);
+
+  serve::DataServer server(options.root);
+  server.SetRequestLog([](const std::string& line) { std::cout << line << std::endl; });
+  server.SetProblemLog(
+      [](const std::string& line) { std::cerr << "cubestory serve: " << line << std::endl; });
+  serve::StartResult started = server.Start(options.host, options.port);
+  if (!started.ok()) {
+    std::cerr << "cubestory serve: " << started.error << std::endl;
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    return 1;
+  }
+  std::cout << "Serving " << options.root << " on http://" << UrlHost(options.host) << ":"
+            << started.port << std::endl;
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  server.Stop();
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+  return 0;
+}
+
+}  // namespace
+
 CommandRunner AddServeCommand(CLI::App& app) {
-  app.add_subcommand("serve", "Run the reference data server");
-  return [] { return 1; };
+  CLI::App* serve = app.add_subcommand(
+      "serve", "Run the reference data server (datasets, headset profiles, configuration)");
+  auto options = std::make_shared<ServeOptions>();
+  serve->add_option("--root", options->root, "Folder to serve (layout: docs/data-server.md)")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  serve->add_option("--host", options->host, "Address to listen on")->capture_default_str();
+  serve->add_option("--port", options->port, "Port to listen on; 0 picks a free one")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  return [options] { return RunServe(*options); };
 }
 
 }  // namespace tools

@@ -1,0 +1,53 @@
+#pragma once
+// The reference data server: answers the app's dataset, headset and configuration requests from a
+// folder, over HTTP. The folder layout and the protocol are in docs/data-server.md.
+//
+// Every answer is read from the folder at request time, so files can be replaced while it runs
+// (write the data files first and version.txt last, or a client may see the new version with the
+// old files). Nothing outside the folder is ever opened: every request argument that names a file
+// must be a plain file name, or the request is refused with 400.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace serve {
+
+// Receives one line of text. The server calls its sinks from its worker threads, but never two
+// calls at once, so a sink needs no locking of its own.
+using LineSink = std::function<void(const std::string& line)>;
+
+struct StartResult {
+  int port = 0;       // the bound port on success
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+class DataServer {
+ public:
+  explicit DataServer(std::filesystem::path root);
+  ~DataServer();  // stops the server
+  DataServer(const DataServer&) = delete;
+  DataServer& operator=(const DataServer&) = delete;
+
+  // One line per answered request, "<METHOD> <path+query> <status>", written once the answer
+  // has been sent. Bytes of the target that are not printable ASCII appear as %XX, so a request
+  // cannot put control characters into the log.
+  void SetRequestLog(LineSink sink);
+  // One line per problem on the server's side (an unreadable file, a broken configuration, a
+  // headset name that cannot be listed), saying which file and why.
+  void SetProblemLog(LineSink sink);
+
+  // Binds host:port (port 0 picks a free one) and serves on background threads until Stop().
+  // Fails when the root is not a folder, the address cannot be bound, or it is already running.
+  StartResult Start(const std::string& host, int port);
+  // Stops accepting, finishes the requests in flight and returns; no sink is called afterwards.
+  // Harmless when not running.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace serve
