@@ -211,6 +211,22 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
   return copy;
 }
 
+void World::MakeLive(const std::vector<GameObject*>& roots) {
+  for (GameObject* root : roots) {
+    if (!root || root->live_ || root->transform_->parent_) continue;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->live_ = true;
+      for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+    }
+    AddRoot(root->transform_);
+  }
+  for (GameObject* root : roots)
+    if (root && root->live_) RefreshActivation(*root);
+}
+
 void World::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   object->transform_->root()->gameObject()->keepOnLoad_ = true;
@@ -559,13 +575,15 @@ bool World::LoadSceneNow(int buildIndex) {
   std::vector<Ref<GameObject>> doomed;
   for (Transform* r : roots_)
     if (!r->gameObject()->keepOnLoad_) doomed.emplace_back(r->gameObject());
-  for (auto& d : doomed)
-    if (GameObject* go = d.get()) DestroyObjectNow(*go);
   std::string error;
-  if (!sceneLoader_(*this, buildIndex, &error)) {
+  std::vector<GameObject*> built;
+  if (!sceneLoader_(*this, buildIndex, built, &error)) {
     Log::Error("Scene " + std::to_string(buildIndex) + " couldn't be loaded: " + error);
     return false;
   }
+  for (auto& d : doomed)
+    if (GameObject* go = d.get()) DestroyObjectNow(*go);
+  MakeLive(built);
   activeScene_ = buildIndex;
   for (auto& fn : sceneLoaded_) fn(buildIndex);
   return true;

@@ -45,6 +45,10 @@ class World {
   template <class T>
   T* Instantiate(const T& originalComponent, Transform* parent = nullptr);
 
+  // Turns built template roots into live scene roots at once: every creation and enable call of
+  // all of them runs before this returns (a scene load).
+  void MakeLive(const std::vector<GameObject*>& roots);
+
   // At the end of the current frame (or after `delay` seconds). Harmless twice.
   void Destroy(Object* object, float delay = 0.0f);
   // Now: disable and destroy calls, then every reference to it is none.
@@ -99,8 +103,9 @@ class World {
   void RemoveFrameHook(int id);
 
   // --- scenes ---
-  // Builds scene `index` into the world (objects created live); false with an error text.
-  using SceneLoader = std::function<bool(World&, int index, std::string* error)>;
+  // Builds scene `index` as template roots (CreateTemplateObject), which the world makes live once
+  // the old scene is gone; false with an error text, and then the old scene stays.
+  using SceneLoader = std::function<bool(World&, int index, std::vector<GameObject*>& roots, std::string* error)>;
   void SetSceneLoader(SceneLoader loader, int sceneCount);
   // At the end of this frame; objects marked to survive stay.
   void LoadScene(int buildIndex);

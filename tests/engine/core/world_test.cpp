@@ -238,8 +238,14 @@ TEST_F(WorldTest, ParentingKeepsWorldPlacementOrLocalValues) {
 }
 
 TEST_F(WorldTest, SceneLoadKeepsSurvivorsAndHappensAtFrameEnd) {
-  world.SetSceneLoader([](World& w, int index, std::string*) {
-    w.CreateGameObject("Scene" + std::to_string(index))->AddComponent<Recorder>();
+  world.SetSceneLoader([](World& w, int index, std::vector<GameObject*>& roots, std::string* error) {
+    if (index == 1 && w.Find("Broken")) {
+      *error = "refused";
+      return false;
+    }
+    GameObject* root = w.CreateTemplateObject("Scene" + std::to_string(index));
+    root->AddComponent<Recorder>();
+    roots.push_back(root);
     return true;
   }, 2);
   ASSERT_TRUE(world.LoadSceneNow(0));
@@ -257,6 +263,9 @@ TEST_F(WorldTest, SceneLoadKeepsSurvivorsAndHappensAtFrameEnd) {
   LogCapture log;
   EXPECT_FALSE(world.LoadSceneNow(7));
   EXPECT_EQ(log.lines().size(), 1u);
+  world.CreateGameObject("Broken");
+  EXPECT_FALSE(world.LoadSceneNow(1));
+  EXPECT_NE(world.Find("Scene1"), nullptr) << "a scene that fails to load leaves the old one in place";
 }
 
 TEST_F(WorldTest, TimeAdvancesByFrameTime) {

@@ -1,0 +1,120 @@
+#pragma once
+// The resource store over a folder (content/resources). A resource path has no extension
+// ("Pages/Forest"); the file on disk has one, and the asset type asked for picks among files of
+// the same name: object trees (.yaml), audio (.wav .ogg), images (.png .jpg .jpeg), fonts (.ttf),
+// text (.txt .xml .json) and bytes (.bytes).
+//
+// Loads are cached: a second load of a path, or a second Instantiate of a template, parses
+// nothing. Asynchronous loads read and decode on a worker thread and complete on a fixed schedule
+// of frames (see LoadAsync), so headless runs stay deterministic.
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/content/object_builder.h"
+#include "engine/content/template_asset.h"
+#include "engine/core/async_operation.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class ResourceStore;
+
+class ResourceRequest final : public AsyncOperation {
+ public:
+  bool isDone() const override { return done_; }
+  float progress() const override { return progress_; }
+  const std::shared_ptr<Asset>& asset() const { return asset_; }
+  template <class T>
+  std::shared_ptr<T> Get() const { return std::dynamic_pointer_cast<T>(asset_); }
+  // The template root for an object tree; null otherwise.
+  GameObject* templateRoot() const;
+  // Empty on success; the reason when the asset is null.
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  friend class ResourceStore;
+  struct Loaded;  // what the worker hands back
+  std::string path_;
+  std::type_index type_ = typeid(Asset);
+  int startFrame_ = 0;
+  bool done_ = false;
+  float progress_ = 0;
+  std::shared_ptr<Asset> asset_;
+  std::string error_;
+  std::future<std::shared_ptr<Loaded>> work_;
+};
+
+class ResourceStore final : public AssetSource {
+ public:
+  ResourceStore(World& world, const Registry& registry, std::filesystem::path root);
+  ~ResourceStore() override;
+  ResourceStore(const ResourceStore&) = delete;
+  ResourceStore& operator=(const ResourceStore&) = delete;
+
+  // The store engine calls use: the most recently constructed one still alive.
+  static ResourceStore* Current() { return current_; }
+
+  const std::filesystem::path& root() const { return root_; }
+  // Whether a file exists for the path and type.
+  bool Exists(std::string_view path, std::type_index type = typeid(Asset)) const;
+
+  // Synchronous loads; null with the reason in *error when there is no such resource or it is bad.
+  std::shared_ptr<Asset> Load(std::string_view path, std::type_index type = typeid(Asset), std::string* error = nullptr);
+  template <class T>
+  std::shared_ptr<T> Load(std::string_view path, std::string* error = nullptr) {
+    return std::dynamic_pointer_cast<T>(Load(path, typeid(T), error));
+  }
+  // The template root of an object tree resource.
+  GameObject* LoadTemplate(std::string_view path, std::string* error = nullptr);
+
+  // Asynchronous load: progress 0 in the frame of the request, 0.5 after one frame, and done
+  // with progress 1 after two (the main thread waits for the worker then, if it must).
+  std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, std::type_index type = typeid(Asset));
+
+  // Frees cached assets that nothing outside the store refers to.
+  void ReleaseUnusedAssets();
+
+  size_t cachedCount() const { return cache_.size(); }
+  // Object tree files parsed so far (for tests of the cache).
+  int parseCount() const { return parseCount_; }
+
+  // AssetSource
+  std::shared_ptr<Asset> LoadAssetOfType(std::string_view path, std::type_index type, std::string* error) override;
+  GameObject* LoadTemplateRoot(std::string_view path, std::string* error) override;
+
+ private:
+  struct Located {
+    std::filesystem::path file;
+    std::string extension;  // lower case, with the dot
+  };
+  std::optional<Located> Locate(std::string_view path, std::type_index type, std::string* error) const;
+  static std::shared_ptr<ResourceRequest::Loaded> ReadAndDecode(std::filesystem::path file, std::string extension,
+                                                                std::string path, std::string display);
+  std::shared_ptr<Asset> Finish(const std::string& path, std::type_index type, ResourceRequest::Loaded& loaded,
+                                std::string* error);
+  std::shared_ptr<Asset> FromCache(const std::string& key) const;
+  std::string DisplayPath(const std::filesystem::path& file) const;
+  void Poll();
+
+  static inline ResourceStore* current_ = nullptr;
+  ResourceStore* previous_ = nullptr;
+  World& world_;
+  const Registry& registry_;
+  std::filesystem::path root_;
+  std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;  // "<path>#<kind>"
+  std::vector<std::shared_ptr<ResourceRequest>> inFlight_;
+  int hook_ = 0;
+  int parseCount_ = 0;
+};
+
+}  // namespace engine
