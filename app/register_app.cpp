@@ -1,4 +1,8 @@
-// The app's components register here (filled as subsystems land).
+// The app's components register here, one call per subsystem.
+#include "engine/core/registry.h"
+
 namespace app {
-void RegisterAppComponents() {}
+
+void RegisterAppComponents(engine::Registry& /*registry*/) {}
+
 }  // namespace app

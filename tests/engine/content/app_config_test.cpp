@@ -1,0 +1,70 @@
+#include "engine/content/app_config.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/content/content_test_types.h"
+#include "tests/support/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using content_test::WriteFile;
+
+TEST(AppConfigTest, ReadsScenesSettingsAndDevice) {
+  test_support::TempFolder dir;
+  WriteFile(dir.path() / "scenes/main.yaml", "objects: []\n");
+  WriteFile(dir.path() / "app.yaml", R"(id: org.example.cubestory
+version: "1.2"
+scenes: [scenes/main.yaml]
+settings:
+  dataServer: "http://127.0.0.1:8080"
+  confScrambleKey: 17
+  extra: kept
+device: {width: 1024, height: 768, platform: android}
+)");
+  AppConfigResult r = LoadAppConfig(dir.path());
+  ASSERT_TRUE(r.ok()) << r.errors[0];
+  EXPECT_EQ(r.config.id, "org.example.cubestory");
+  ASSERT_EQ(r.config.scenes.size(), 1u);
+  EXPECT_EQ(r.config.settings.dataServer, "http://127.0.0.1:8080");
+  EXPECT_EQ(r.config.settings.configServer, "https://config.example.org") << "a setting left out takes its default";
+  EXPECT_EQ(r.config.settings.confScrambleKey, 17);
+  EXPECT_EQ(r.config.settings.all.at("extra"), "kept");
+  EXPECT_EQ(r.config.device.width, 1024);
+  EXPECT_EQ(r.config.device.platform, "android");
+}
+
+TEST(AppConfigTest, BadSettingsNameTheirPlace) {
+  struct Case {
+    const char* yaml;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"scenes: [scenes/none.yaml]\n", ":1:10: app.scenes: no scene file 'scenes/none.yaml'"},
+      {"scenes: [scenes/main.yaml]\nsettings: {dataServer: \"ftp://x\"}\n",
+       ":2:24: settings.dataServer: expected an http or https address, found 'ftp://x'"},
+      {"scenes: [scenes/main.yaml]\nsettings: {confScrambleKey: 300}\n",
+       ":2:29: settings.confScrambleKey: expected 0..255, found 300"},
+      {"scenes: [scenes/main.yaml]\nscene: []\n", ":2:1: unknown key 'scene' (did you mean 'scenes'?)"},
+  };
+  for (const auto& c : cases) {
+    test_support::TempFolder dir;
+    WriteFile(dir.path() / "scenes/main.yaml", "objects: []\n");
+    WriteFile(dir.path() / "app.yaml", c.yaml);
+    AppConfigResult r = LoadAppConfig(dir.path());
+    ASSERT_FALSE(r.ok()) << c.yaml;
+    EXPECT_EQ(r.errors[0], (dir.path() / "app.yaml").string() + c.message);
+  }
+}
+
+TEST(AppConfigTest, ServerAddresses) {
+  EXPECT_TRUE(IsServerAddress("https://data.example.org"));
+  EXPECT_TRUE(IsServerAddress("http://127.0.0.1:8080"));
+  EXPECT_TRUE(IsServerAddress("https://host/base"));
+  EXPECT_FALSE(IsServerAddress("data.example.org"));
+  EXPECT_FALSE(IsServerAddress("file:///etc"));
+  EXPECT_FALSE(IsServerAddress("https://"));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/content/resource_store.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/text_asset.h"
+#include "engine/assets/texture.h"
+#include "tests/engine/content/content_test_types.h"
+#include "tests/support/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using content_test::Marker;
+using content_test::WriteFile;
+
+class ResourceStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content_test::RegisterTestTypes(registry);
+    root = folder.path() / std::filesystem::path("resources");
+    WriteFile(root / "Audio/Forest.wav", content_test::SilentWav(0.5f));
+    WriteFile(root / "Notes.txt", "hello");
+    WriteFile(root / "Pages/Forest.yaml", R"(name: Forest
+components:
+  - type: Marker
+    clip: Audio/Forest
+    target: {object: Child}
+children:
+  - name: Child
+    components: [{type: Marker}]
+)");
+    WriteFile(root / "Pages/Broken.yaml", "name: Broken\ncomponents:\n  - type: Marker\n    clip: Audio/Nope\n");
+    store = std::make_unique<ResourceStore>(world, registry, root);
+  }
+  test_support::TempFolder folder;
+  std::filesystem::path root;
+  World world;
+  Registry registry;
+  std::unique_ptr<ResourceStore> store;
+};
+
+TEST_F(ResourceStoreTest, TypedLoadsAreCachedAndTemplatesParseOnce) {
+  auto clip = store->Load<AudioClip>("Audio/Forest");
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  EXPECT_EQ(clip->name(), "Forest");
+  EXPECT_EQ(store->Load<AudioClip>("Audio/Forest"), clip);
+  EXPECT_EQ(store->Load<TextAsset>("Notes")->text(), "hello");
+
+  GameObject* templ = store->LoadTemplate("Pages/Forest");
+  ASSERT_NE(templ, nullptr);
+  EXPECT_EQ(templ->GetComponent<Marker>()->clip, clip) << "asset fields share the cached asset";
+  EXPECT_EQ(store->LoadTemplate("Pages/Forest"), templ);
+  GameObject* a = world.Instantiate(*templ);
+  GameObject* b = world.Instantiate(*store->LoadTemplate("Pages/Forest"));
+  EXPECT_EQ(store->parseCount(), 1) << "a second Instantiate of a page parses nothing";
+  EXPECT_EQ(a->GetComponent<Marker>()->target.get(), a->transform()->Find("Child")->gameObject());
+  EXPECT_EQ(b->GetComponent<Marker>()->target.get(), b->transform()->Find("Child")->gameObject());
+}
+
+TEST_F(ResourceStoreTest, MissingBadAndEscapingPathsGiveErrors) {
+  std::string error;
+  EXPECT_EQ(store->Load<AudioClip>("Audio/Nope", &error), nullptr);
+  EXPECT_EQ(error, "no audio clip resource 'Audio/Nope'");
+  EXPECT_EQ(store->Load<AudioClip>("Notes", &error), nullptr) << "a text file is not an audio clip";
+  for (const char* bad : {"../secret", "/etc/passwd", "Pages/../../x", "", "a//b"}) {
+    EXPECT_EQ(store->Load(bad, typeid(Asset), &error), nullptr) << bad;
+    EXPECT_EQ(error, "bad resource path '" + std::string(bad) + "'");
+  }
+  EXPECT_EQ(store->LoadTemplate("Pages/Broken", &error), nullptr);
+  EXPECT_EQ(error, "resources/Pages/Broken.yaml:4:11: Marker.clip: no audio clip resource 'Audio/Nope'");
+  EXPECT_TRUE(world.rootObjects().empty());
+  WriteFile(root / "Audio/Cut.wav", content_test::SilentWav(0.5f).substr(0, 30));
+  EXPECT_EQ(store->Load<AudioClip>("Audio/Cut", &error), nullptr);
+  EXPECT_EQ(error.rfind("resources/Audio/Cut.wav: ", 0), 0u) << error;
+}
+
+TEST_F(ResourceStoreTest, AsynchronousLoadRisesToOneThenIsDone) {
+  struct Loader : Behaviour {
+    ENGINE_COMPONENT(Loader, Behaviour)
+   public:
+    std::vector<float> progress;
+    GameObject* instance = nullptr;
+    int awakeBeforeReturn = -1;
+    Routine Load() {
+      auto request = ResourceStore::Current()->LoadAsync("Pages/Forest", typeid(TemplateAsset));
+      while (!request->isDone()) {
+        progress.push_back(request->progress());
+        co_await NextFrame{};
+      }
+      progress.push_back(request->progress());
+      instance = world()->Instantiate(*request->templateRoot());
+      awakeBeforeReturn = instance->GetComponent<Marker>()->awakeCalls;
+    }
+  };
+  auto* loader = world.CreateGameObject("Loader")->AddComponent<Loader>();
+  loader->StartRoutine(loader->Load());
+  world.RunFrames(4);
+  EXPECT_EQ(loader->progress, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+  ASSERT_NE(loader->instance, nullptr);
+  EXPECT_EQ(loader->awakeBeforeReturn, 1) << "creation calls run before Instantiate returns";
+
+  auto missing = store->LoadAsync("Pages/Nope", typeid(TemplateAsset));
+  LogCapture log;
+  world.RunFrames(2);
+  EXPECT_TRUE(missing->isDone());
+  EXPECT_EQ(missing->asset(), nullptr);
+  EXPECT_EQ(missing->error(), "no object tree resource 'Pages/Nope'");
+}
+
+TEST_F(ResourceStoreTest, ReleaseUnusedKeepsWhatLiveObjectsUse) {
+  auto clip = store->Load<AudioClip>("Audio/Forest");
+  store->Load<TextAsset>("Notes");
+  store->Load<Sprite>("Notes") ;  // not an image: nothing cached
+  ASSERT_EQ(store->cachedCount(), 2u);
+  store->ReleaseUnusedAssets();
+  EXPECT_EQ(store->cachedCount(), 1u) << "the clip is still held";
+  clip.reset();
+  store->ReleaseUnusedAssets();
+  EXPECT_EQ(store->cachedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
