@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/app_settings.h"
+
 namespace engine {
 
 struct DeviceProfile {
@@ -17,14 +19,6 @@ struct DeviceProfile {
   std::string platform = "desktop";  // android | ios | desktop
 };
 
-struct AppSettings {
-  std::string dataServer = "https://data.example.org";
-  std::string configServer = "https://config.example.org";
-  std::string webSite = "https://www.example.org";
-  int confScrambleKey = 90;
-  // Every setting as written (known ones included), for settings later parts of the app read.
-  std::map<std::string, std::string> all;
-};
 
 struct AppConfig {
   std::filesystem::path contentDir;

@@ -1,0 +1,17 @@
+#pragma once
+// The app's settings from app.yaml: server addresses, web links and keys the app reads at run time.
+#include <map>
+#include <string>
+
+namespace engine {
+
+struct AppSettings {
+  std::string dataServer = "https://data.example.org";      // dataset and headset data servers
+  std::string configServer = "https://config.example.org";  // configuration server
+  std::string webSite = "https://www.example.org";          // need-a-cube page and web links
+  int confScrambleKey = 90;                                  // 8-bit key of the configuration cache
+  // Every setting as written (known ones included), for settings later parts of the app read.
+  std::map<std::string, std::string> all;
+};
+
+}  // namespace engine
