@@ -27,6 +27,7 @@ struct Converter {
       case YAML::NodeType::Scalar:
         v.kind = ContentValue::Kind::Scalar;
         v.scalar = node.Scalar();
+        v.quoted = node.Tag() == "!";
         break;
       case YAML::NodeType::Sequence:
         v.kind = ContentValue::Kind::Sequence;

@@ -17,6 +17,7 @@ struct ContentValue {
   std::vector<ContentValue> items;                          // Sequence
   std::vector<std::pair<std::string, ContentValue>> entries;  // Map, in file order
   std::vector<std::pair<int, int>> keyMarks;                // Map: line/column of each key
+  bool quoted = false;  // a scalar written in quotes: text, never a number or a bool
   int line = 0;    // 1-based; 0 when unknown
   int column = 0;  // 1-based
 

@@ -142,6 +142,15 @@ struct FieldTraits<float> {
   static std::string Dump(const float& f) { return ToText(f); }
 };
 template <>
+struct FieldTraits<double> {
+  static std::string Kind() { return "double"; }
+  static void Read(double& f, const ContentValue& v, FieldContext& ctx) {
+    if (auto x = v.AsDouble()) f = *x;
+    else ctx.Fail(v, "expected a number, found " + detail::DescribeValue(v));
+  }
+  static std::string Dump(const double& f) { return ToText(f); }
+};
+template <>
 struct FieldTraits<std::string> {
   static std::string Kind() { return "string"; }
   static void Read(std::string& f, const ContentValue& v, FieldContext& ctx) {

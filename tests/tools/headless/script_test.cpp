@@ -1,0 +1,87 @@
+#include "tools/headless/script.h"
+
+#include <gtest/gtest.h>
+
+namespace tools {
+namespace {
+
+constexpr const char* kEveryKind = R"(device: {width: 1280, height: 720, dpi: 300, orientation: portrait, model: "Pixel", platform: android}
+clock: "2026-12-23T10:00:00"
+frameTime: 0.02
+stop: {page: End}
+prefs: {currentPlayer: "Ana", level: 3, scale: 0.5, code: "7"}
+files: {"/pbsdkdata/playerprefs/cubeScaleFactor": "0.072"}
+permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: denied}
+network: {reachable: false}
+events:
+  - {at: 10.0, set: {object: "CubeRoot", position: [0, 0, 0], rotation: [0, -90, 0], jitter: 0.0001}}
+  - {at: 1.0, key: left, for: 0.5}
+  - {at: 2.0, tap: [960, 540]}
+  - {at: 3.0, drag: {from: [960, 540], to: [1500, 540], for: 0.3}}
+  - {at: 4.0, gyro: [0.0, 0.2, 0.0]}
+  - {at: 5.0, track: {target: FlennCube, status: tracked}}
+  - {at: 5.0, pose: {target: FlennCube, position: [0, 0, 0.4], rotation: [0, 30, 0]}}
+  - {at: 6.0, plugin: {message: OnPermit, text: ""}}
+  - {at: 6.5, permission: {CAMERA: granted}}
+  - {at: 7.0, pause: true}
+  - {at: 8.0, orientation: landscapeRight}
+  - {at: 9.0, click: {object: "Canvas/Title/PlayButton"}}
+)";
+
+TEST(ScriptTest, EveryKeyAndEventKind) {
+  ScriptResult r = ParseScript(kEveryKind, "run.yaml");
+  ASSERT_TRUE(r.ok()) << r.errors[0];
+  const Script& s = r.script;
+  EXPECT_EQ(s.device.width, 1280);
+  EXPECT_EQ(s.device.platform, "android");
+  EXPECT_EQ(*s.clock, "2026-12-23T10:00:00");
+  EXPECT_FLOAT_EQ(s.frameTime, 0.02f);
+  EXPECT_EQ(s.stop.kind, ScriptStop::Kind::Page);
+  EXPECT_EQ(s.stop.page, "End");
+  ASSERT_EQ(s.prefs.size(), 4u);
+  EXPECT_EQ(std::get<std::string>(s.prefs[0].second), "Ana");
+  EXPECT_EQ(std::get<int>(s.prefs[1].second), 3);
+  EXPECT_FLOAT_EQ(std::get<float>(s.prefs[2].second), 0.5f);
+  EXPECT_EQ(std::get<std::string>(s.prefs[3].second), "7") << "a quoted number stays text";
+  EXPECT_EQ(s.files[0].second, "0.072");
+  EXPECT_EQ(s.permissions.at("READ_EXTERNAL_STORAGE"), "denied");
+  EXPECT_FALSE(s.reachable);
+  ASSERT_EQ(s.events.size(), 12u);
+  using K = ScriptEvent::Kind;
+  std::vector<K> kinds;
+  for (const auto& e : s.events) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Key, K::Tap, K::Drag, K::Gyro, K::Track, K::Pose, K::Plugin, K::Permission,
+                                   K::Pause, K::Orientation, K::Click, K::Set}))
+      << "events run in time order";
+  EXPECT_FLOAT_EQ(s.events[0].duration, 0.5f);
+  EXPECT_EQ(s.events[2].to, engine::Vector2(1500, 540));
+  EXPECT_EQ(s.events[4].text, "tracked");
+  EXPECT_FLOAT_EQ(s.events[11].jitter, 0.0001f);
+  EXPECT_EQ(s.events[11].euler, engine::Vector3(0, -90, 0));
+}
+
+TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
+  struct Case {
+    const char* yaml;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"stpo: {seconds: 3}\n", "s.yaml:1:1: unknown key 'stpo' (did you mean 'stop'?)"},
+      {"events:\n  - {at: 1, tap: [1, 2], key: left}\n",
+       "s.yaml:2:5: event: an event has exactly one of: key, tap, drag, gyro, track, pose, plugin, permission, "
+       "pause, orientation, click, set"},
+      {"events:\n  - {at: 1, tapp: [1, 2]}\n", "s.yaml:2:13: event: unknown key 'tapp' (did you mean 'tap'?)"},
+      {"events:\n  - {at: soon, pause: true}\n", "s.yaml:2:10: event.at: expected a number, found 'soon'"},
+      {"device: {orientation: sideways}\n", "s.yaml:1:23: device.orientation: unknown orientation 'sideways'"},
+      {"permissions: {CAMERA: maybe}\n", "s.yaml:1:23: permissions.CAMERA: expected granted or denied, found 'maybe'"},
+      {"stop: {seconds: 1, frames: 2}\n", "s.yaml:1:7: stop: give exactly one of seconds, frames or page"},
+  };
+  for (const auto& c : cases) {
+    ScriptResult r = ParseScript(c.yaml, "s.yaml");
+    ASSERT_FALSE(r.ok()) << c.yaml;
+    EXPECT_EQ(r.errors[0], c.message) << c.yaml;
+  }
+}
+
+}  // namespace
+}  // namespace tools

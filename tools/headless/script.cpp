@@ -1,0 +1,322 @@
+#include "tools/headless/script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/yaml_reader.h"
+#include "engine/core/registry.h"
+
+namespace tools {
+
+namespace {
+
+using engine::ContentValue;
+
+class Parser final : public engine::FieldContext {
+ public:
+  explicit Parser(std::string file) : file_(std::move(file)) {}
+  std::vector<std::string> errors;
+
+  void Fail(const ContentValue& at, const std::string& message) override {
+    errors.push_back(file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+                     (where_.empty() ? "" : where_ + ": ") + message);
+  }
+  void ResolveReference(const ContentValue& at, const engine::TypeInfo*, std::function<void(engine::Object*)> a) override {
+    Fail(at, "references are not allowed in a script");
+    a(nullptr);
+  }
+  std::shared_ptr<engine::Asset> LoadAsset(const ContentValue& at, std::type_index) override {
+    Fail(at, "assets are not allowed in a script");
+    return nullptr;
+  }
+
+  // Reports unknown keys with the nearest known one.
+  void Keys(const ContentValue& map, const std::vector<std::string>& allowed, const std::string& where) {
+    for (size_t i = 0; i < map.entries.size(); ++i) {
+      const std::string& key = map.entries[i].first;
+      if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+      ContentValue at;
+      std::tie(at.line, at.column) = map.keyMarks[i];
+      std::string near = engine::NearestName(key, allowed);
+      Scoped s(*this, where);
+      Fail(at, "unknown key '" + key + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+    }
+  }
+
+  template <class T>
+  bool Read(const ContentValue* v, T& out, const std::string& where) {
+    if (!v) return false;
+    size_t before = errors.size();
+    Scoped s(*this, where);
+    engine::FieldTraits<T>::Read(out, *v, *this);
+    return errors.size() == before;
+  }
+
+  bool Map(const ContentValue& v, const std::string& where) {
+    if (v.isMap()) return true;
+    Scoped s(*this, where);
+    Fail(v, "expected a map, found " + engine::detail::DescribeValue(v));
+    return false;
+  }
+
+  struct Scoped {
+    Scoped(Parser& p, const std::string& w) : p_(p), saved_(p.where_) { p.where_ = w; }
+    ~Scoped() { p_.where_ = saved_; }
+    Parser& p_;
+    std::string saved_;
+  };
+
+  void Device(const ContentValue& v, ScriptDevice& d) {
+    if (!Map(v, "device")) return;
+    Keys(v, {"width", "height", "dpi", "orientation", "model", "platform"}, "device");
+    Read(v.Get("width"), d.width, "device.width");
+    Read(v.Get("height"), d.height, "device.height");
+    Read(v.Get("dpi"), d.dpi, "device.dpi");
+    if (Read(v.Get("orientation"), d.orientation, "device.orientation")) Orientation(*v.Get("orientation"), "device.orientation");
+    Read(v.Get("model"), d.model, "device.model");
+    if (Read(v.Get("platform"), d.platform, "device.platform") && d.platform != "android" && d.platform != "ios" &&
+        d.platform != "desktop") {
+      Scoped s(*this, "device.platform");
+      Fail(*v.Get("platform"), "expected android, ios or desktop, found '" + d.platform + "'");
+    }
+    if (d.width <= 0 || d.height <= 0) {
+      Scoped s(*this, "device");
+      Fail(v, "the screen size must be positive");
+    }
+  }
+
+  void Orientation(const ContentValue& v, const std::string& where) {
+    static const std::vector<std::string> names{"portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"};
+    if (std::find(names.begin(), names.end(), v.scalar) != names.end()) return;
+    Scoped s(*this, where);
+    std::string near = engine::NearestName(v.scalar, names);
+    Fail(v, "unknown orientation '" + v.scalar + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+  }
+
+  void Stop(const ContentValue& v, ScriptStop& stop) {
+    if (!Map(v, "stop")) return;
+    Keys(v, {"seconds", "frames", "page"}, "stop");
+    if (v.entries.size() != 1) {
+      Scoped s(*this, "stop");
+      Fail(v, "give exactly one of seconds, frames or page");
+      return;
+    }
+    if (Read(v.Get("seconds"), stop.seconds, "stop.seconds")) stop.kind = ScriptStop::Kind::Seconds;
+    if (Read(v.Get("frames"), stop.frames, "stop.frames")) stop.kind = ScriptStop::Kind::Frames;
+    if (Read(v.Get("page"), stop.page, "stop.page")) stop.kind = ScriptStop::Kind::Page;
+  }
+
+  void Event(const ContentValue& v, ScriptEvent& e) {
+    static const std::vector<std::string> kinds{"key", "tap", "drag", "gyro", "track", "pose", "plugin",
+                                                "permission", "pause", "orientation", "click", "set"};
+    if (!Map(v, "event")) return;
+    e.line = v.line;
+    std::vector<std::string> allowed = kinds;
+    allowed.push_back("at");
+    allowed.push_back("for");
+    Keys(v, allowed, "event");
+    const ContentValue* at = v.Get("at");
+    if (!at) {
+      Scoped s(*this, "event");
+      Fail(v, "an event needs 'at' (seconds)");
+    } else {
+      Read(at, e.at, "event.at");
+      if (e.at < 0) {
+        Scoped s(*this, "event.at");
+        Fail(*at, "the time must not be negative");
+      }
+    }
+    int found = 0;
+    for (const auto& k : kinds)
+      if (v.Get(k)) ++found;
+    if (found != 1) {
+      Scoped s(*this, "event");
+      Fail(v, "an event has exactly one of: key, tap, drag, gyro, track, pose, plugin, permission, pause, "
+              "orientation, click, set");
+      return;
+    }
+    if (v.Get("for") && !v.Get("key")) {
+      Scoped s(*this, "event.for");
+      Fail(*v.Get("for"), "'for' belongs to a key event");
+    }
+    using K = ScriptEvent::Kind;
+    if (const ContentValue* k = v.Get("key")) {
+      e.kind = K::Key;
+      Read(k, e.name, "event.key");
+      e.duration = 0.1f;
+      Read(v.Get("for"), e.duration, "event.for");
+    } else if (const ContentValue* t = v.Get("tap")) {
+      e.kind = K::Tap;
+      Read(t, e.from, "event.tap");
+    } else if (const ContentValue* d = v.Get("drag")) {
+      e.kind = K::Drag;
+      if (!Map(*d, "event.drag")) return;
+      Keys(*d, {"from", "to", "for"}, "event.drag");
+      Read(d->Get("from"), e.from, "event.drag.from");
+      Read(d->Get("to"), e.to, "event.drag.to");
+      e.duration = 0.3f;
+      Read(d->Get("for"), e.duration, "event.drag.for");
+      if (!d->Get("from") || !d->Get("to")) {
+        Scoped s(*this, "event.drag");
+        Fail(*d, "a drag needs 'from' and 'to'");
+      }
+    } else if (const ContentValue* g = v.Get("gyro")) {
+      e.kind = K::Gyro;
+      Read(g, e.vector, "event.gyro");
+    } else if (const ContentValue* tr = v.Get("track")) {
+      e.kind = K::Track;
+      if (!Map(*tr, "event.track")) return;
+      Keys(*tr, {"target", "status"}, "event.track");
+      Read(tr->Get("target"), e.name, "event.track.target");
+      Read(tr->Get("status"), e.text, "event.track.status");
+      if (e.name.empty() || e.text.empty()) {
+        Scoped s(*this, "event.track");
+        Fail(*tr, "a track event needs 'target' and 'status'");
+      }
+    } else if (const ContentValue* p = v.Get("pose")) {
+      e.kind = K::Pose;
+      if (!Map(*p, "event.pose")) return;
+      Keys(*p, {"target", "position", "rotation"}, "event.pose");
+      Read(p->Get("target"), e.name, "event.pose.target");
+      e.hasPosition = Read(p->Get("position"), e.vector, "event.pose.position");
+      e.hasRotation = Read(p->Get("rotation"), e.euler, "event.pose.rotation");
+    } else if (const ContentValue* pl = v.Get("plugin")) {
+      e.kind = K::Plugin;
+      if (!Map(*pl, "event.plugin")) return;
+      Keys(*pl, {"message", "text", "object"}, "event.plugin");
+      Read(pl->Get("message"), e.name, "event.plugin.message");
+      Read(pl->Get("text"), e.text, "event.plugin.text");
+      if (e.name.empty()) {
+        Scoped s(*this, "event.plugin");
+        Fail(*pl, "a plugin answer needs 'message'");
+      }
+    } else if (const ContentValue* pm = v.Get("permission")) {
+      e.kind = K::Permission;
+      Permissions(*pm, e.permissions, "event.permission");
+    } else if (const ContentValue* pa = v.Get("pause")) {
+      e.kind = K::Pause;
+      Read(pa, e.flag, "event.pause");
+    } else if (const ContentValue* o = v.Get("orientation")) {
+      e.kind = K::Orientation;
+      if (Read(o, e.name, "event.orientation")) Orientation(*o, "event.orientation");
+    } else if (const ContentValue* c = v.Get("click")) {
+      e.kind = K::Click;
+      if (!Map(*c, "event.click")) return;
+      Keys(*c, {"object"}, "event.click");
+      Read(c->Get("object"), e.name, "event.click.object");
+    } else if (const ContentValue* s = v.Get("set")) {
+      e.kind = K::Set;
+      if (!Map(*s, "event.set")) return;
+      Keys(*s, {"object", "position", "rotation", "jitter"}, "event.set");
+      Read(s->Get("object"), e.name, "event.set.object");
+      e.hasPosition = Read(s->Get("position"), e.vector, "event.set.position");
+      e.hasRotation = Read(s->Get("rotation"), e.euler, "event.set.rotation");
+      Read(s->Get("jitter"), e.jitter, "event.set.jitter");
+      if (e.name.empty()) {
+        Scoped sc(*this, "event.set");
+        Fail(*s, "a set event needs 'object'");
+      }
+    }
+  }
+
+  void Permissions(const ContentValue& v, std::map<std::string, std::string>& out, const std::string& where) {
+    if (!Map(v, where)) return;
+    for (size_t i = 0; i < v.entries.size(); ++i) {
+      const auto& [name, state] = v.entries[i];
+      if (state.scalar != "granted" && state.scalar != "denied") {
+        Scoped s(*this, where + "." + name);
+        Fail(state, "expected granted or denied, found " + engine::detail::DescribeValue(state));
+        continue;
+      }
+      out[name] = state.scalar;
+    }
+  }
+
+ private:
+  std::string file_;
+  std::string where_;
+};
+
+}  // namespace
+
+ScriptResult ParseScript(std::string_view text, const std::string& displayPath) {
+  ScriptResult result;
+  engine::YamlResult yaml = engine::ReadYaml(text, displayPath);
+  if (!yaml.ok()) {
+    result.errors.push_back(yaml.error);
+    return result;
+  }
+  const ContentValue& root = yaml.value;
+  Parser p(displayPath);
+  Script& s = result.script;
+  if (root.isNull()) return result;
+  if (!p.Map(root, "script")) {
+    result.errors = p.errors;
+    return result;
+  }
+  p.Keys(root, {"device", "clock", "frameTime", "stop", "prefs", "files", "permissions", "network", "events"}, "");
+  if (const ContentValue* d = root.Get("device")) p.Device(*d, s.device);
+  if (const ContentValue* c = root.Get("clock")) {
+    std::string clock;
+    if (p.Read(c, clock, "clock")) s.clock = clock;
+  }
+  if (p.Read(root.Get("frameTime"), s.frameTime, "frameTime") && !(s.frameTime > 0 && s.frameTime <= 1)) {
+    Parser::Scoped sc(p, "frameTime");
+    p.Fail(*root.Get("frameTime"), "expected seconds per frame in (0, 1]");
+  }
+  if (const ContentValue* st = root.Get("stop")) p.Stop(*st, s.stop);
+  if (const ContentValue* prefs = root.Get("prefs"); prefs && p.Map(*prefs, "prefs")) {
+    for (const auto& [key, value] : prefs->entries) {
+      if (!value.isScalar()) {
+        Parser::Scoped sc(p, "prefs." + key);
+        p.Fail(value, "expected a text or a number");
+        continue;
+      }
+      // Unquoted numbers are numbers: an int when written as one, else a float; anything else text.
+      if (!value.quoted && value.AsInt()) s.prefs.emplace_back(key, *value.AsInt());
+      else if (!value.quoted && value.AsFloat()) s.prefs.emplace_back(key, *value.AsFloat());
+      else s.prefs.emplace_back(key, value.scalar);
+    }
+  }
+  if (const ContentValue* files = root.Get("files"); files && p.Map(*files, "files")) {
+    for (const auto& [path, value] : files->entries) {
+      std::string text;
+      if (p.Read(&value, text, "files." + path)) s.files.emplace_back(path, text);
+    }
+  }
+  if (const ContentValue* perms = root.Get("permissions")) p.Permissions(*perms, s.permissions, "permissions");
+  if (const ContentValue* net = root.Get("network"); net && p.Map(*net, "network")) {
+    p.Keys(*net, {"reachable"}, "network");
+    p.Read(net->Get("reachable"), s.reachable, "network.reachable");
+  }
+  if (const ContentValue* events = root.Get("events"); events && !events->isNull()) {
+    if (!events->isSequence()) {
+      Parser::Scoped sc(p, "events");
+      p.Fail(*events, "expected a list of events");
+    } else {
+      for (const auto& ev : events->items) {
+        ScriptEvent e;
+        p.Event(ev, e);
+        s.events.push_back(std::move(e));
+      }
+      std::stable_sort(s.events.begin(), s.events.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    }
+  }
+  result.errors = p.errors;
+  return result;
+}
+
+ScriptResult LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ScriptResult r;
+    r.errors.push_back(path + ": cannot be read");
+    return r;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path);
+}
+
+}  // namespace tools
