@@ -1,0 +1,87 @@
+#include "engine/platform/platform.h"
+
+#include "engine/core/world.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/device.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+
+// Shared by the platform and its frame hook, so that whichever of platform and world ends first
+// leaves the other nothing dangling: the hook reaches the platform only while `platform` is set,
+// and the platform reaches the world only while `world` is set.
+struct Platform::AttachLink {
+  Platform* platform = nullptr;
+  World* world = nullptr;
+  int hookId = 0;
+};
+
+// Lives inside the hook's callable; the world destroys it with the hook (when the hook is removed
+// or the world ends), which tells the platform that the world is gone.
+struct Platform::HookGuard {
+  std::shared_ptr<AttachLink> link;
+  ~HookGuard() {
+    if (link) link->world = nullptr;
+  }
+};
+
+Platform::Platform(std::unique_ptr<ScreenService> screen, std::unique_ptr<DeviceService> device,
+                   std::unique_ptr<ClockService> clock)
+    : screen_(std::move(screen)), device_(std::move(device)), clock_(std::move(clock)) {
+  if (!screen_) screen_ = std::make_unique<HeadlessScreen>();
+  if (!device_) device_ = std::make_unique<HeadlessDevice>();
+  if (!clock_) clock_ = std::make_unique<HeadlessClock>();
+  older_ = newest_;
+  if (older_) older_->newer_ = this;
+  newest_ = this;
+}
+
+Platform::~Platform() {
+  Detach();
+  // Added services go first (newest first): they may read the core services while ending.
+  while (!services_.empty()) services_.pop_back();
+  if (newer_) newer_->older_ = older_;
+  if (older_) older_->newer_ = newer_;
+  if (newest_ == this) newest_ = older_;
+}
+
+std::unique_ptr<Platform> Platform::Headless() {
+  return std::make_unique<Platform>(std::make_unique<HeadlessScreen>(), std::make_unique<HeadlessDevice>(),
+                                    std::make_unique<HeadlessClock>());
+}
+
+void Platform::Attach(World& world) {
+  Detach();
+  link_ = std::make_shared<AttachLink>();
+  link_->platform = this;
+  link_->world = &world;
+  auto guard = std::make_shared<HookGuard>();  // made in place: a temporary's end would clear `world`
+  guard->link = link_;
+  link_->hookId = world.AddFrameHook(FramePhase::PlatformEvents, [guard] {
+    AttachLink& link = *guard->link;
+    if (link.platform && link.world) link.platform->RunPlatformEvents(link.world->deltaTime());
+  });
+}
+
+void Platform::Detach() {
+  if (!link_) return;
+  std::shared_ptr<AttachLink> link = std::move(link_);
+  link->platform = nullptr;
+  if (link->world) link->world->RemoveFrameHook(link->hookId);
+}
+
+World* Platform::attachedWorld() const { return link_ ? link_->world : nullptr; }
+
+void Platform::RunPlatformEvents(float deltaTime) {
+  clock_->OnPlatformEvents(deltaTime);
+  screen_->OnPlatformEvents(deltaTime);
+  device_->OnPlatformEvents(deltaTime);
+  // By index: a service may make another one while it ticks.
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnPlatformEvents(deltaTime);
+}
+
+HeadlessScreen* Platform::headlessScreen() { return dynamic_cast<HeadlessScreen*>(screen_.get()); }
+HeadlessDevice* Platform::headlessDevice() { return dynamic_cast<HeadlessDevice*>(device_.get()); }
+HeadlessClock* Platform::headlessClock() { return dynamic_cast<HeadlessClock*>(clock_.get()); }
+
+}  // namespace engine
