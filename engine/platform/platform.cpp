@@ -2,8 +2,13 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/device.h"
+#include "engine/platform/http_curl.h"
+#include "engine/platform/network.h"
+#include "engine/platform/persistent_files.h"
 #include "engine/platform/screen.h"
+#include "engine/prefs/preference_store.h"
 
 namespace engine {
 
@@ -31,6 +36,11 @@ Platform::Platform(std::unique_ptr<ScreenService> screen, std::unique_ptr<Device
   if (!screen_) screen_ = std::make_unique<HeadlessScreen>();
   if (!device_) device_ = std::make_unique<HeadlessDevice>();
   if (!clock_) clock_ = std::make_unique<HeadlessClock>();
+  files_ = std::make_unique<PersistentFiles>(std::string());
+  prefs_ = std::make_unique<PreferenceStore>();
+  http_ = std::make_unique<CurlHttpService>();
+  network_ = std::make_unique<HeadlessNetworkReachability>();
+  browser_ = std::make_unique<HeadlessBrowser>();
   older_ = newest_;
   if (older_) older_->newer_ = this;
   newest_ = this;
@@ -74,11 +84,30 @@ World* Platform::attachedWorld() const { return link_ ? link_->world : nullptr; 
 
 void Platform::RunPlatformEvents(float deltaTime) {
   clock_->OnPlatformEvents(deltaTime);
+  http_->Poll();
   screen_->OnPlatformEvents(deltaTime);
   device_->OnPlatformEvents(deltaTime);
   // By index: a service may make another one while it ticks.
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnPlatformEvents(deltaTime);
 }
+
+void Platform::SetDataFolder(const std::string& folder) {
+  dataFolder_ = folder;
+  files_ = std::make_unique<PersistentFiles>(folder);
+}
+
+void Platform::SetHttp(std::unique_ptr<HttpService> http) {
+  if (http) http_ = std::move(http);
+}
+
+void Platform::SetBrowser(std::unique_ptr<BrowserService> browser) {
+  if (browser) browser_ = std::move(browser);
+}
+
+HeadlessNetworkReachability* Platform::headlessNetwork() {
+  return dynamic_cast<HeadlessNetworkReachability*>(network_.get());
+}
+HeadlessBrowser* Platform::headlessBrowser() { return dynamic_cast<HeadlessBrowser*>(browser_.get()); }
 
 HeadlessScreen* Platform::headlessScreen() { return dynamic_cast<HeadlessScreen*>(screen_.get()); }
 HeadlessDevice* Platform::headlessDevice() { return dynamic_cast<HeadlessDevice*>(device_.get()); }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/app_settings.h"
 #include "engine/platform/platform_service.h"
 
 namespace engine {
@@ -27,6 +28,13 @@ class ClockService;
 class HeadlessScreen;
 class HeadlessDevice;
 class HeadlessClock;
+class PersistentFiles;
+class PreferenceStore;
+class HttpService;
+class NetworkReachability;
+class HeadlessNetworkReachability;
+class BrowserService;
+class HeadlessBrowser;
 
 class Platform {
  public:
@@ -73,9 +81,23 @@ class Platform {
   template <class T>
   T* FindService() const;
 
-  // --- Services of this library still to come (http, persistent files, device plugin, AR
-  // tracker): add a member next to screen_/device_/clock_, its accessor above, construct it in
-  // Headless() and tick it in RunPlatformEvents. ---
+  // Files under the persistent data folder (the `--data` setting). Until a folder is set every
+  // operation is refused.
+  PersistentFiles& files() { return *files_; }
+  void SetDataFolder(const std::string& folder);
+  const std::string& dataFolder() const { return dataFolder_; }
+  // The preference store (in memory until opened on a file).
+  PreferenceStore& prefs() { return *prefs_; }
+  // HTTP GET requests, polled at frame step 2 (after the clock, before the added services).
+  HttpService& http() { return *http_; }
+  void SetHttp(std::unique_ptr<HttpService> http);
+  NetworkReachability& network() { return *network_; }
+  HeadlessNetworkReachability* headlessNetwork();
+  BrowserService& browser() { return *browser_; }
+  HeadlessBrowser* headlessBrowser();
+  void SetBrowser(std::unique_ptr<BrowserService> browser);
+  // The app's settings from app.yaml (defaults until the runner sets them).
+  AppSettings& settings() { return settings_; }
 
  private:
   struct AttachLink;
@@ -88,6 +110,13 @@ class Platform {
   std::unique_ptr<ScreenService> screen_;
   std::unique_ptr<DeviceService> device_;
   std::unique_ptr<ClockService> clock_;
+  std::string dataFolder_;
+  std::unique_ptr<PersistentFiles> files_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<HttpService> http_;
+  std::unique_ptr<NetworkReachability> network_;
+  std::unique_ptr<BrowserService> browser_;
+  AppSettings settings_;
   std::vector<std::pair<std::type_index, std::unique_ptr<PlatformService>>> services_;
 
   std::shared_ptr<AttachLink> link_;
