@@ -1,0 +1,129 @@
+#include "engine/platform/device_plugin_headless.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kPermissionPrefix = "android.permission.";
+
+std::string_view ShortPermissionName(std::string_view permission) {
+  if (permission.starts_with(kPermissionPrefix)) permission.remove_prefix(kPermissionPrefix.size());
+  return permission;
+}
+
+const std::string* FirstStringArg(const PluginArgs& args) {
+  return args.empty() ? nullptr : std::get_if<std::string>(&args.front());
+}
+
+}  // namespace
+
+std::optional<PermissionState> ParsePermissionState(std::string_view text) {
+  if (text == "granted") return PermissionState::Granted;
+  if (text == "denied") return PermissionState::Denied;
+  if (text == "notAsked") return PermissionState::NotAsked;
+  return std::nullopt;
+}
+
+std::string_view PermissionStateName(PermissionState state) {
+  switch (state) {
+    case PermissionState::Granted: return "granted";
+    case PermissionState::Denied: return "denied";
+    case PermissionState::NotAsked: break;
+  }
+  return "notAsked";
+}
+
+HeadlessDevicePlugin::HeadlessDevicePlugin() {
+  SetBoolRule("", "hasPermission", [this](const PluginArgs& args) {
+    const std::string* name = FirstStringArg(args);
+    return name && permission(*name) == PermissionState::Granted;
+  });
+  SetBoolRule("", "wasDeniedOnce", [this](const PluginArgs& args) {
+    const std::string* name = FirstStringArg(args);
+    return name && permission(*name) == PermissionState::Denied;
+  });
+}
+
+bool HeadlessDevicePlugin::HasClass(const std::string& className) const {
+  return !missingClasses_.contains(className);
+}
+
+void HeadlessDevicePlugin::Record(const std::string& className, const std::string& method,
+                                   const PluginArgs& args, bool boolCall) {
+  World* world = World::Current();
+  if (replyAddress_.empty() && world) {
+    for (const PluginArg& arg : args)
+      if (const std::string* s = std::get_if<std::string>(&arg); s && !s->empty() && world->Find(*s))
+        learnedAddress_ = *s;
+  }
+  calls_.push_back(PluginCall{className, method, args, boolCall, false, world ? world->frameCount() : 0});
+  if (!HasClass(className))
+    Log::Warning("Device plugin: no class '" + className + "' for " + PluginCallText(className, method, args));
+}
+
+void HeadlessDevicePlugin::CallStatic(const std::string& className, const std::string& method,
+                                      const PluginArgs& args) {
+  Record(className, method, args, false);
+}
+
+bool HeadlessDevicePlugin::CallStaticBool(const std::string& className, const std::string& method,
+                                          const PluginArgs& args) {
+  // The index, not a reference: a rule may call the plugin again and grow the record.
+  Record(className, method, args, true);
+  const size_t index = calls_.size() - 1;
+  if (!HasClass(className)) return false;
+  auto rule = rules_.find({className, method});
+  if (rule == rules_.end()) rule = rules_.find({std::string(), method});
+  const bool answer = rule != rules_.end() && rule->second && rule->second(args);
+  calls_[index].answer = answer;
+  return answer;
+}
+
+void HeadlessDevicePlugin::OnPlatformEvents(float) {
+  if (World* world = World::Current()) messages_.DeliverDue(*world);
+}
+
+void HeadlessDevicePlugin::SetPermission(std::string_view permission, PermissionState state) {
+  permissions_[std::string(ShortPermissionName(permission))] = state;
+}
+
+bool HeadlessDevicePlugin::SetPermission(std::string_view permission, std::string_view state) {
+  std::optional<PermissionState> parsed = ParsePermissionState(state);
+  if (!parsed) {
+    Log::Error("Permission " + std::string(permission) + ": unknown state '" + std::string(state) +
+               "' (use granted, denied or notAsked)");
+    return false;
+  }
+  SetPermission(permission, *parsed);
+  return true;
+}
+
+PermissionState HeadlessDevicePlugin::permission(std::string_view permission) const {
+  auto it = permissions_.find(ShortPermissionName(permission));
+  return it == permissions_.end() ? PermissionState::NotAsked : it->second;
+}
+
+void HeadlessDevicePlugin::SetClassAvailable(const std::string& className, bool available) {
+  if (available) missingClasses_.erase(className);
+  else missingClasses_.insert(className);
+}
+
+void HeadlessDevicePlugin::SetBoolRule(const std::string& className, const std::string& method, BoolRule rule) {
+  rules_[{className, method}] = std::move(rule);
+}
+
+bool HeadlessDevicePlugin::QueueAnswer(std::string method, std::string text) {
+  const std::string& address = replyAddress();
+  if (address.empty()) {
+    Log::Warning("Device plugin answer " + method + " dropped: no call has named an object to answer to yet");
+    return false;
+  }
+  messages_.SendMessage(address, std::move(method), std::move(text));
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/platform/device_plugin_headless.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+namespace {
+
+const std::string kPermissions = "com.example.PermissionManager";
+
+// What a Platform does with its services at frame step 2.
+void TickAtStep2(World& world, PlatformService& service) {
+  world.AddFrameHook(FramePhase::PlatformEvents, [&world, &service] { service.OnPlatformEvents(world.deltaTime()); });
+}
+
+TEST(HeadlessDevicePlugin, AnswersPermissionCallsFromTheScriptedStates) {
+  World world;
+  HeadlessDevicePlugin plugin;
+  TickAtStep2(world, plugin);
+  plugin.SetPermission("CAMERA", PermissionState::Granted);
+  EXPECT_TRUE(plugin.SetPermission("READ_EXTERNAL_STORAGE", "denied"));
+  struct Case {
+    std::string method, permission;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"hasPermission", "android.permission.CAMERA", true},
+      {"hasPermission", "CAMERA", true},
+      {"wasDeniedOnce", "android.permission.CAMERA", false},
+      {"hasPermission", "android.permission.READ_EXTERNAL_STORAGE", false},
+      {"wasDeniedOnce", "android.permission.READ_EXTERNAL_STORAGE", true},
+      {"hasPermission", "android.permission.RECORD_AUDIO", false},  // never set: not asked
+      {"wasDeniedOnce", "android.permission.RECORD_AUDIO", false},
+      {"isSomethingElse", "android.permission.CAMERA", false},      // no rule
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plugin.CallStaticBool(kPermissions, c.method, {c.permission}), c.answer) << c.method << " " << c.permission;
+
+  // A later change is answered from then on.
+  plugin.SetPermission("android.permission.RECORD_AUDIO", PermissionState::Granted);
+  EXPECT_TRUE(plugin.CallStaticBool(kPermissions, "hasPermission", {std::string("android.permission.RECORD_AUDIO")}));
+
+  LogCapture log;
+  EXPECT_FALSE(plugin.SetPermission("CAMERA", "maybe"));
+  EXPECT_EQ(plugin.permission("CAMERA"), PermissionState::Granted);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Permission CAMERA: unknown state 'maybe' (use granted, denied or notAsked)"));
+}
+
+TEST(HeadlessDevicePlugin, RecordsEveryCallAndHonoursRulesAndMissingClasses) {
+  World world;
+  HeadlessDevicePlugin plugin;
+  TickAtStep2(world, plugin);
+  plugin.SetBoolRule("Recorder", "isBusy", [](const PluginArgs& args) { return args.size() == 2; });
+  plugin.SetClassAvailable("Recorder2", false);
+  world.Step();
+  plugin.CallStatic(kPermissions, "goToSettings", {});
+  EXPECT_TRUE(plugin.CallStaticBool("Recorder", "isBusy", {true, 720}));
+  EXPECT_FALSE(plugin.CallStaticBool("Other", "isBusy", {true, 720}));  // the rule is for Recorder only
+  EXPECT_FALSE(plugin.HasClass("Recorder2"));
+  LogCapture log;
+  EXPECT_FALSE(plugin.CallStaticBool("Recorder2", "isBusy", {true, 720}));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Device plugin: no class 'Recorder2' for Recorder2.isBusy(True, 720)"));
+
+  ASSERT_EQ(plugin.calls().size(), 4u);
+  EXPECT_EQ(plugin.calls()[0].method, "goToSettings");
+  EXPECT_FALSE(plugin.calls()[0].boolCall);
+  EXPECT_EQ(plugin.calls()[0].frame, 1);
+  EXPECT_EQ(plugin.calls()[1].args, (PluginArgs{true, 720}));
+  EXPECT_TRUE(plugin.calls()[1].answer);
+}
+
+class Bridge : public Behaviour {
+  ENGINE_COMPONENT(Bridge, Behaviour)
+
+ public:
+  std::vector<std::string> permits;
+  void OnPermit(std::string text) { permits.push_back(text); }
+};
+
+TEST(HeadlessDevicePlugin, AnswersReachTheObjectNamedInTheCallsInALaterFrame) {
+  Registry().Add<Bridge>().Method("OnPermit", &Bridge::OnPermit);
+  World world;
+  auto* bridge = world.CreateGameObject("AndroidBridge")->AddComponent<Bridge>();
+  HeadlessDevicePlugin plugin;
+  TickAtStep2(world, plugin);
+
+  LogCapture log;
+  EXPECT_FALSE(plugin.QueueAnswer("OnPermit", ""));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                           "Device plugin answer OnPermit dropped: no call has named an object to answer to yet"));
+
+  plugin.CallStatic(kPermissions, "requestPermission",
+                    {std::string("android.permission.CAMERA"), std::string("AndroidBridge")});
+  EXPECT_EQ(plugin.replyAddress(), "AndroidBridge");
+  EXPECT_TRUE(plugin.QueueAnswer("OnPermit", "ok"));
+  EXPECT_TRUE(bridge->permits.empty());
+  world.Step();
+  EXPECT_EQ(bridge->permits, std::vector<std::string>{"ok"});
+}
+
+}  // namespace
+}  // namespace engine
