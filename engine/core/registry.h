@@ -381,6 +381,7 @@ class Registry::Builder {
 template <class T>
 Registry::Builder<T> Registry::Add() {
   ComponentType& entry = Entry(T::StaticType());
+  entry.fields.clear();  // registering again replaces the fields, never doubles them
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     entry.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   }

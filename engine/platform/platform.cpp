@@ -2,7 +2,9 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/ar/simulated_ar_tracker.h"
 #include "engine/platform/browser.h"
+#include "engine/platform/device_plugin_headless.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_curl.h"
 #include "engine/platform/network.h"
@@ -41,6 +43,8 @@ Platform::Platform(std::unique_ptr<ScreenService> screen, std::unique_ptr<Device
   http_ = std::make_unique<CurlHttpService>();
   network_ = std::make_unique<HeadlessNetworkReachability>();
   browser_ = std::make_unique<HeadlessBrowser>();
+  plugin_ = std::make_unique<HeadlessDevicePlugin>();
+  tracker_ = std::make_unique<SimulatedArTracker>();
   older_ = newest_;
   if (older_) older_->newer_ = this;
   newest_ = this;
@@ -87,6 +91,8 @@ void Platform::RunPlatformEvents(float deltaTime) {
   http_->Poll();
   screen_->OnPlatformEvents(deltaTime);
   device_->OnPlatformEvents(deltaTime);
+  plugin_->OnPlatformEvents(deltaTime);
+  tracker_->OnPlatformEvents(deltaTime);
   // By index: a service may make another one while it ticks.
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnPlatformEvents(deltaTime);
 }
@@ -103,6 +109,15 @@ void Platform::SetHttp(std::unique_ptr<HttpService> http) {
 void Platform::SetBrowser(std::unique_ptr<BrowserService> browser) {
   if (browser) browser_ = std::move(browser);
 }
+
+void Platform::SetDevicePlugin(std::unique_ptr<DevicePlugin> plugin) {
+  if (plugin) plugin_ = std::move(plugin);
+}
+void Platform::SetArTracker(std::unique_ptr<ArTracker> tracker) {
+  if (tracker) tracker_ = std::move(tracker);
+}
+HeadlessDevicePlugin* Platform::headlessDevicePlugin() { return dynamic_cast<HeadlessDevicePlugin*>(plugin_.get()); }
+SimulatedArTracker* Platform::simulatedArTracker() { return dynamic_cast<SimulatedArTracker*>(tracker_.get()); }
 
 HeadlessNetworkReachability* Platform::headlessNetwork() {
   return dynamic_cast<HeadlessNetworkReachability*>(network_.get());

@@ -35,6 +35,10 @@ class NetworkReachability;
 class HeadlessNetworkReachability;
 class BrowserService;
 class HeadlessBrowser;
+class DevicePlugin;
+class HeadlessDevicePlugin;
+class ArTracker;
+class SimulatedArTracker;
 
 class Platform {
  public:
@@ -96,6 +100,14 @@ class Platform {
   BrowserService& browser() { return *browser_; }
   HeadlessBrowser* headlessBrowser();
   void SetBrowser(std::unique_ptr<BrowserService> browser);
+  // The device-side plugin (headless: scripted answers) and the AR tracking library (headless:
+  // simulated), ticked after the device facts.
+  DevicePlugin& devicePlugin() { return *plugin_; }
+  HeadlessDevicePlugin* headlessDevicePlugin();
+  void SetDevicePlugin(std::unique_ptr<DevicePlugin> plugin);
+  ArTracker& arTracker() { return *tracker_; }
+  SimulatedArTracker* simulatedArTracker();
+  void SetArTracker(std::unique_ptr<ArTracker> tracker);
   // The app's settings from app.yaml (defaults until the runner sets them).
   AppSettings& settings() { return settings_; }
 
@@ -116,6 +128,8 @@ class Platform {
   std::unique_ptr<HttpService> http_;
   std::unique_ptr<NetworkReachability> network_;
   std::unique_ptr<BrowserService> browser_;
+  std::unique_ptr<DevicePlugin> plugin_;
+  std::unique_ptr<ArTracker> tracker_;
   AppSettings settings_;
   std::vector<std::pair<std::type_index, std::unique_ptr<PlatformService>>> services_;
 

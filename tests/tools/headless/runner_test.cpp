@@ -1,0 +1,134 @@
+#include "tools/headless/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/platform/ar/ar_trackable.h"
+#include "engine/platform/screen.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace engine;
+
+// Logs what a player's input and the platform did in each frame, so two runs can be compared.
+struct ScriptProbe : Behaviour {
+  ENGINE_COMPONENT(ScriptProbe, Behaviour)
+ public:
+  void Update() override {
+    for (const char* key : {"left", "right"})
+      if (Input::GetKeyDown(key)) Log::Info(std::string("key down ") + key);
+    for (int i = 0; i < Input::touchCount(); ++i) {
+      Touch t = Input::GetTouch(i);
+      if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended)
+        Log::Info("touch " + std::to_string(static_cast<int>(t.phase)) + " at " + ToText(t.position.x));
+    }
+    Vector3 p = transform()->position();
+    if (p != last_) Log::Info("moved to " + ToText(p.x) + "," + ToText(p.y));
+    last_ = p;
+    if (Screen::orientation() != orientation_) {
+      orientation_ = Screen::orientation();
+      Log::Info(std::string("orientation ") + ToText(orientation_));
+    }
+  }
+  void OnApplicationPause(bool paused) override { Log::Info("pause " + ToText(paused)); }
+  void OnAnswer(const std::string& text) { Log::Info("answer '" + text + "'"); }
+
+ private:
+  Vector3 last_;
+  ScreenOrientation orientation_ = ScreenOrientation::Unknown;
+};
+
+void Write(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Registry::Global().Add<ScriptProbe>().Method("OnAnswer", &ScriptProbe::OnAnswer);
+    Write(dir.path() / "content/app.yaml", "scenes: [scenes/main.yaml]\n");
+    Write(dir.path() / "content/scenes/main.yaml",
+          "objects:\n  - {name: Probe, components: [{type: ScriptProbe}]}\n");
+    Write(dir.path() / "script.yaml", R"(device: {width: 1280, height: 720}
+clock: "2026-12-23T10:00:00"
+stop: {seconds: 3}
+prefs: {currentPlayer: "Ana"}
+files: {"/pbsdkdata/playerprefs/cubeScaleFactor": "0.072"}
+permissions: {CAMERA: granted}
+events:
+  - {at: 0.5, key: left, for: 0.2}
+  - {at: 0.6, tap: [100, 200]}
+  - {at: 0.7, drag: {from: [10, 10], to: [40, 10], for: 0.1}}
+  - {at: 0.8, gyro: [0, 0.2, 0]}
+  - {at: 0.9, track: {target: FlennCube, status: tracked}}
+  - {at: 0.9, pose: {target: FlennCube, position: [0, 0, 0.4], rotation: [0, 30, 0]}}
+  - {at: 1.0, plugin: {message: OnAnswer, text: "yes"}}
+  - {at: 1.1, permission: {CAMERA: denied}}
+  - {at: 1.2, pause: true}
+  - {at: 1.3, pause: false}
+  - {at: 1.4, orientation: landscapeRight}
+  - {at: 1.5, click: {object: "Nowhere/Button"}}
+  - {at: 1.6, set: {object: Probe, position: [1, 2, 0], jitter: 0.5}}
+)");
+  }
+  std::pair<int, std::string> RunOnce(const std::string& data, const std::string& log) {
+    std::ostringstream transcript, errors;
+    tools::RunOptions o;
+    o.content = (dir.path() / "content").string();
+    o.data = data;
+    o.script = (dir.path() / "script.yaml").string();
+    o.log = log;
+    o.transcript = &transcript;
+    o.errors = &errors;
+    tools::HeadlessRun run(o);
+    int status = run.Run();
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {status, text.str() + errors.str()};
+  }
+  test_support::TempFolder dir;
+};
+
+TEST_F(RunnerTest, EveryEventKindTwiceGivesTheSameLogToTheLine) {
+  auto first = RunOnce((dir.path() / "data1").string(), (dir.path() / "run1.log").string());
+  auto second = RunOnce((dir.path() / "data2").string(), (dir.path() / "run2.log").string());
+  ASSERT_EQ(first.first, 0) << first.second;
+  EXPECT_EQ(first.second, second.second);
+  const std::string& log = first.second;
+  EXPECT_NE(log.find("\tinfo\tkey down left\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tinfo\ttouch 0 at 100\n"), std::string::npos);
+  EXPECT_NE(log.find("\tinfo\tpause True\n"), std::string::npos);
+  EXPECT_NE(log.find("\tinfo\torientation landscapeRight\n"), std::string::npos);
+  EXPECT_NE(log.find("\tinfo\tmoved to 1.5,2\n"), std::string::npos) << "set, then jitter";
+  EXPECT_NE(log.find("no active button 'Nowhere/Button' to click"), std::string::npos);
+  // Frame numbers are the first column: the key event at 0.5 s lands at frame 30 (or 31).
+  EXPECT_TRUE(log.find("31\tinfo\tkey down left") != std::string::npos ||
+              log.find("30\tinfo\tkey down left") != std::string::npos);
+  std::ifstream scale(dir.path() / "data1/pbsdkdata/playerprefs/cubeScaleFactor");
+  std::string value;
+  scale >> value;
+  EXPECT_EQ(value, "0.072");
+}
+
+TEST_F(RunnerTest, BadScriptsAndContentExitTwoWithTheReason) {
+  Write(dir.path() / "script.yaml", "events:\n  - {at: 1, tapp: [1, 2]}\n");
+  auto r = RunOnce((dir.path() / "data").string(), (dir.path() / "bad.log").string());
+  EXPECT_EQ(r.first, 2);
+  EXPECT_NE(r.second.find("script.yaml:2:13: event: unknown key 'tapp' (did you mean 'tap'?)"), std::string::npos)
+      << r.second;
+  Write(dir.path() / "script.yaml", "stop: {frames: 3}\n");
+  Write(dir.path() / "content/scenes/main.yaml", "objects:\n  - {name: P, components: [{type: Nope}]}\n");
+  r = RunOnce((dir.path() / "data").string(), (dir.path() / "bad.log").string());
+  EXPECT_EQ(r.first, 2);
+  EXPECT_NE(r.second.find("scenes/main.yaml:2:35: P: unknown component type 'Nope'"), std::string::npos) << r.second;
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include "tools/headless/runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/content/app_config.h"
+#include "engine/content/resource_store.h"
+#include "engine/content/scene_files.h"
+#include "engine/core/engine.h"
+#include "engine/input/input_source.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/device.h"
+#include "engine/platform/network.h"
+#include "engine/platform/persistent_files.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "engine/prefs/preference_store.h"
+#include "tools/registration.h"
+
+namespace tools {
+
+namespace {
+std::function<std::string()>& ActivePageProbe() {
+  static std::function<std::string()> probe;
+  return probe;
+}
+// Runs that wait for a page stop after ten simulated minutes at most.
+constexpr int kPageStopFrameLimit = 36000;
+}  // namespace
+
+void SetActivePageProbe(std::function<std::string()> probe) { ActivePageProbe() = std::move(probe); }
+
+std::string DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cubestory";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cubestory";
+  return ".cubestory-data";
+}
+
+struct HeadlessRun::State {
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::Platform> platform;
+  std::unique_ptr<engine::ResourceStore> store;
+  std::ofstream logFile;
+  engine::Log::Sink previousSink;
+  size_t nextEvent = 0;
+  struct Jitter {
+    engine::Ref<engine::Transform> target;
+    float amount;
+    int sign;
+  };
+  std::vector<Jitter> jitters;
+  bool stopPageSeen = false;
+};
+
+HeadlessRun::HeadlessRun(RunOptions options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
+
+HeadlessRun::~HeadlessRun() {
+  if (state_->previousSink) engine::Log::SetSink(std::move(state_->previousSink));
+  // The store holds templates in the world: it goes first, then the world, then the platform.
+  state_->store.reset();
+  state_->world.reset();
+  state_->platform.reset();
+}
+
+int HeadlessRun::Fail(int status, const std::string& reason) {
+  if (options_.errors) *options_.errors << reason << "\n";
+  state_->logFile.flush();
+  return status;
+}
+
+namespace {
+std::string TranscriptTime(const engine::World* world) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(2) << (world ? world->timeAsDouble() : 0.0) << "s";
+  return s.str();
+}
+}  // namespace
+
+bool HeadlessRun::Prepare() {
+  State& st = *state_;
+  st.world = std::make_unique<engine::World>();
+  engine::World& world = *st.world;
+  world.SetFrameTime(script_.frameTime);
+  st.platform = engine::Platform::Headless();
+  engine::Platform& platform = *st.platform;
+
+  // The log: every line with its frame to the log file and the transcript.
+  if (!options_.log.empty()) {
+    st.logFile.open(options_.log, std::ios::binary | std::ios::trunc);
+    if (!st.logFile) {
+      Fail(1, "cannot write the log file " + options_.log);
+      return false;
+    }
+  }
+  st.previousSink = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+    State& s = *state_;
+    int frame = s.world ? s.world->frameCount() : 0;
+    log_.push_back({frame, engine::LogLevelName(level), std::string(text)});
+    if (s.logFile.is_open()) s.logFile << frame << '\t' << engine::LogLevelName(level) << '\t' << text << '\n';
+    if (options_.transcript) {
+      *options_.transcript << TranscriptTime(s.world.get()) << "  ";
+      if (level != engine::LogLevel::Info) *options_.transcript << engine::LogLevelName(level) << ": ";
+      *options_.transcript << text << '\n';
+    }
+  });
+
+  // The device.
+  const ScriptDevice& d = script_.device;
+  auto* screen = platform.headlessScreen();
+  engine::ScreenOrientation orientation = engine::ScreenOrientation::LandscapeLeft;
+  engine::ParseScreenOrientation(d.orientation, &orientation);
+  screen->SetSize(d.width, d.height);
+  screen->SetDpi(d.dpi);
+  screen->SetDeviceOrientation(orientation);  // the screen starts rotating automatically with it
+  auto* device = platform.headlessDevice();
+  device->SetModel(d.model);
+  engine::DevicePlatform devicePlatform = engine::DevicePlatform::Desktop;
+  engine::ParseDevicePlatform(d.platform, &devicePlatform);
+  device->SetPlatform(devicePlatform);
+  if (script_.clock) {
+    engine::DateTime start;
+    std::string error;
+    if (!engine::DateTime::Parse(*script_.clock, &start, &error)) {
+      Fail(2, options_.script + ": clock: " + error);
+      return false;
+    }
+    platform.headlessClock()->SetStart(start);
+  }
+  platform.headlessNetwork()->SetReachable(script_.reachable);
+
+  // The persistent data folder, its files and the preference store.
+  std::string data = options_.data.empty() ? DefaultDataFolder() : options_.data;
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) {
+    Fail(1, "cannot create the data folder " + data + ": " + ec.message());
+    return false;
+  }
+  platform.SetDataFolder(data);
+  for (const auto& [path, text] : script_.files) {
+    std::string parent = std::filesystem::path(path).parent_path().generic_string();
+    if (!parent.empty() && parent != "/") platform.files().CreateDirectory(parent);
+    auto status = platform.files().WriteText(path, text);
+    if (!status.ok) {
+      Fail(2, options_.script + ": files: " + status.error);
+      return false;
+    }
+  }
+  if (!platform.prefs().Open((std::filesystem::path(data) / "prefs.store").string())) {
+    Fail(1, "cannot open the preference store in " + data);
+    return false;
+  }
+  for (const auto& [key, value] : script_.prefs) {
+    if (const auto* s = std::get_if<std::string>(&value)) platform.prefs().SetString(key, *s);
+    else if (const auto* i = std::get_if<int>(&value)) platform.prefs().SetInt(key, *i);
+    else platform.prefs().SetFloat(key, std::get<float>(value));
+  }
+
+  // Script events are applied before the platform's own step-2 work, so input given for a frame
+  // is seen in that frame.
+  world.AddFrameHook(engine::FramePhase::PlatformEvents, [this] {
+    ApplyJitter();
+    ApplyDueEvents();
+  });
+  platform.Attach(world);
+  ApplyPermissions(script_.permissions);
+
+  engine::Registry& registry = engine::Registry::Global();
+  RegisterAllComponents(registry);
+  if (options_.content.empty()) return true;
+  engine::AppConfigResult app = engine::LoadAppConfig(options_.content);
+  if (!app.ok()) {
+    std::string all;
+    for (const auto& e : app.errors) all += (all.empty() ? "" : "\n") + e;
+    Fail(2, all);
+    return false;
+  }
+  platform.settings() = app.config.settings;
+  st.store = std::make_unique<engine::ResourceStore>(world, registry,
+                                                     std::filesystem::path(options_.content) / "resources");
+  engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes);
+  std::vector<std::string> sceneErrors;
+  {
+    // A first scene that does not load is bad content: report it and stop.
+    size_t before = log_.size();
+    if (!world.LoadSceneNow(0)) {
+      for (size_t i = before; i < log_.size(); ++i) sceneErrors.push_back(log_[i].text);
+      std::string all;
+      for (const auto& e : sceneErrors) all += (all.empty() ? "" : "\n") + e;
+      Fail(2, all);
+      return false;
+    }
+  }
+  return true;
+}
+
+void HeadlessRun::ApplyPermissions(const std::map<std::string, std::string>& permissions) {
+  for (const auto& [name, stateText] : permissions) ApplyPermission(name, stateText == "granted");
+}
+
+
+void HeadlessRun::ApplyJitter() {
+  // A tracked pose is never perfectly still: a tiny alternating change every frame.
+  for (auto& j : state_->jitters) {
+    if (engine::Transform* t = j.target.get()) {
+      engine::Vector3 p = t->position();
+      p.x += j.amount * static_cast<float>(j.sign);
+      t->SetPosition(p);
+      j.sign = -j.sign;
+    }
+  }
+}
+
+void HeadlessRun::ApplyDueEvents() {
+  State& st = *state_;
+  double now = st.world->timeAsDouble() + 1e-9;
+  while (st.nextEvent < script_.events.size() && script_.events[st.nextEvent].at <= now)
+    ApplyEvent(script_.events[st.nextEvent++]);
+}
+
+void HeadlessRun::ApplyEvent(const ScriptEvent& e) {
+  State& st = *state_;
+  engine::Platform& platform = *st.platform;
+  engine::InputSource& input = engine::InputSource::Of(platform);
+  using K = ScriptEvent::Kind;
+  std::string where = options_.script + ":" + std::to_string(e.line) + ": ";
+  auto refused = [&](const std::string& what) { engine::Log::Warning("Script: " + where + what); };
+  switch (e.kind) {
+    case K::Key:
+      if (!input.HoldKey(e.name, e.duration)) refused("key '" + e.name + "' cannot be held now");
+      break;
+    case K::Tap:
+      if (!input.Tap(e.from)) refused("the tap cannot start now");
+      break;
+    case K::Drag:
+      if (!input.Drag(e.from, e.to, e.duration)) refused("the drag cannot start now");
+      break;
+    case K::Gyro:
+      input.SetGyroRate(e.vector);
+      break;
+    case K::Pause:
+      st.world->SetPaused(e.flag);
+      break;
+    case K::Orientation: {
+      engine::ScreenOrientation o = engine::ScreenOrientation::LandscapeLeft;
+      engine::ParseScreenOrientation(e.name, &o);
+      platform.headlessScreen()->SetDeviceOrientation(o);
+      break;
+    }
+    case K::Permission:
+      ApplyPermissions(e.permissions);
+      break;
+    case K::Set: {
+      engine::GameObject* go = st.world->Find(e.name);
+      if (!go) {
+        refused("no active object '" + e.name + "' to set");
+        break;
+      }
+      if (e.hasPosition) go->transform()->SetPosition(e.vector);
+      if (e.hasRotation) go->transform()->SetRotation(engine::Quaternion::Euler(e.euler));
+      std::erase_if(st.jitters, [go](const State::Jitter& j) { return j.target.get() == go->transform(); });
+      if (e.jitter != 0) st.jitters.push_back({engine::Ref<engine::Transform>(go->transform()), e.jitter, 1});
+      break;
+    }
+    case K::Click:
+    case K::Track:
+    case K::Pose:
+    case K::Plugin:
+      ApplyServiceEvent(e);
+      break;
+  }
+}
+
+bool HeadlessRun::StopReached() const {
+  const State& st = *state_;
+  const engine::World& world = *st.world;
+  if (options_.frames >= 0) return world.frameCount() >= options_.frames;
+  switch (script_.stop.kind) {
+    case ScriptStop::Kind::Frames: return world.frameCount() >= script_.stop.frames;
+    case ScriptStop::Kind::Seconds: return world.timeAsDouble() + 1e-6 >= script_.stop.seconds;
+    case ScriptStop::Kind::Page: {
+      const auto& probe = ActivePageProbe();
+      return probe && probe() == script_.stop.page;
+    }
+  }
+  return true;
+}
+
+int HeadlessRun::Run() {
+  if (!options_.script.empty()) {
+    ScriptResult parsed = LoadScript(options_.script);
+    if (!parsed.ok()) {
+      std::string all;
+      for (const auto& e : parsed.errors) all += (all.empty() ? "" : "\n") + e;
+      return Fail(2, all);
+    }
+    script_ = std::move(parsed.script);
+  }
+  if (!Prepare()) return options_.content.empty() ? 1 : 2;
+  engine::World& world = *state_->world;
+  bool waitsForPage = options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
+  while (!StopReached() && !world.quitRequested()) {
+    if (waitsForPage && world.frameCount() >= kPageStopFrameLimit) {
+      engine::Log::Error("Script: the page '" + script_.stop.page + "' was not reached");
+      world.Quit();
+      state_->platform->prefs().Save();
+      state_->logFile.flush();
+      return 1;
+    }
+    world.Step();
+  }
+  world.Quit();
+  if (state_->platform->prefs().dirty()) state_->platform->prefs().Save();
+  state_->logFile.flush();
+  return 0;
+}
+
+}  // namespace tools

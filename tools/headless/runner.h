@@ -1,0 +1,75 @@
+#pragma once
+// The headless run of the app: a deterministic world driven by a script, with the log written
+// as "frame<TAB>level<TAB>text" and a transcript on standard output. The same script gives the
+// same log, to the line.
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/headless/script.h"
+
+namespace engine {
+class World;
+class Platform;
+class ResourceStore;
+}  // namespace engine
+
+namespace tools {
+
+struct RunOptions {
+  std::string content;  // content folder; empty runs an empty world
+  std::string data;     // persistent data folder; empty = the user's data folder for the app
+  std::string script;   // script file; empty = defaults
+  std::string log;      // log file; empty = none
+  int frames = -1;      // overrides the script's stop when >= 0
+  std::ostream* transcript = nullptr;
+  std::ostream* errors = nullptr;
+};
+
+// The name of the story page that is active now, if any; the story registers it so that a script
+// can stop at a page.
+void SetActivePageProbe(std::function<std::string()> probe);
+
+struct LoggedLine {
+  int frame;
+  std::string level;
+  std::string text;
+};
+
+class HeadlessRun {
+ public:
+  explicit HeadlessRun(RunOptions options);
+  ~HeadlessRun();
+  HeadlessRun(const HeadlessRun&) = delete;
+  HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+  // Exit status: 0 success, 1 run-time failure, 2 bad usage or content (reason on options.errors).
+  int Run();
+  const std::vector<LoggedLine>& log() const { return log_; }
+
+ private:
+  struct State;
+  int Fail(int status, const std::string& reason);
+  bool Prepare();
+  void ApplyDueEvents();
+  void ApplyEvent(const ScriptEvent& e);
+  void ApplyJitter();
+  void ApplyPermissions(const std::map<std::string, std::string>& permissions);
+  void ApplyPermission(const std::string& name, bool granted);
+  // Tracking, plugin answers and UI clicks: the services those reach.
+  void ApplyServiceEvent(const ScriptEvent& e);
+  bool StopReached() const;
+
+  RunOptions options_;
+  Script script_;
+  std::unique_ptr<State> state_;
+  std::vector<LoggedLine> log_;
+};
+
+// The default persistent data folder: $XDG_DATA_HOME/cubestory or ~/.local/share/cubestory.
+std::string DefaultDataFolder();
+
+}  // namespace tools
