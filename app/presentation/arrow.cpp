@@ -1,0 +1,3 @@
+#include "app/presentation/arrow.h"
+
+float Arrow::OpenAmount = 0;

@@ -1,0 +1,266 @@
+#include "app/presentation/cube.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "app/presentation/arrow.h"
+#include "app/presentation/subtitles.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/utf8.h"
+
+using engine::Color;
+using engine::Vector3;
+namespace Mathf = engine::Mathf;
+
+namespace {
+
+// Texts and arrows draw above everything else in the black fade's sorting layer.
+constexpr int kTopSortingOrder = 32767;
+// Screen points of the 2D side texts lie this far in front of the camera.
+constexpr float kTextDepth2D = 10;
+
+engine::Transform* Ancestor(const engine::Component* c, int levels) {
+  engine::Transform* t = c ? c->transform() : nullptr;
+  for (int i = 0; i < levels && t; ++i) t = t->parent();
+  return t;
+}
+
+void SetAlpha(engine::SpriteRenderer* sprite, float alpha) {
+  if (sprite) sprite->color = Color(1, 1, 1, alpha);
+}
+
+}  // namespace
+
+bool Cube::IsArMode() {
+  // Made at the first frame; also made here so calls from outside before it cannot miss it.
+  if (!arEnabled) arEnabled.emplace("arEnabled", 1);
+  return arEnabled->GetInt() == 1;
+}
+
+void Cube::Start() {
+  arEnabled.emplace("arEnabled", 1);
+
+  auto spriteOf = [](const engine::Ref<engine::GameObject>& go) {
+    return engine::Ref<engine::SpriteRenderer>(go ? go->GetComponent<engine::SpriteRenderer>() : nullptr);
+  };
+  auto rendererOf = [](const engine::Ref<engine::TextMesh>& text) {
+    return engine::Ref<engine::MeshRenderer>(text ? text->GetComponent<engine::MeshRenderer>() : nullptr);
+  };
+  upArrowSprite = spriteOf(upArrow);
+  downArrowSprite = spriteOf(downArrow);
+  leftArrowSprite = spriteOf(leftArrow);
+  rightArrowSprite = spriteOf(rightArrow);
+  upTextRend = rendererOf(upText);
+  downTextRend = rendererOf(downText);
+  leftTextRend = rendererOf(leftText);
+  rightTextRend = rendererOf(rightText);
+
+  for (auto* rend : {upTextRend.get(), downTextRend.get(), leftTextRend.get(), rightTextRend.get()}) {
+    if (!rend) continue;
+    rend->sortingOrder = kTopSortingOrder;
+    if (blackFade) rend->sortingLayerName = blackFade->sortingLayerName;
+  }
+  for (auto* sprite :
+       {upArrowSprite.get(), downArrowSprite.get(), leftArrowSprite.get(), rightArrowSprite.get()})
+    if (sprite) sprite->sortingOrder = kTopSortingOrder;
+
+  auto controllerOf = [](const engine::Ref<engine::GameObject>& go) {
+    return engine::Ref<AnimController>(go ? go->GetComponent<AnimController>() : nullptr);
+  };
+  upFlapController = controllerOf(upFlap);
+  downFlapController = controllerOf(downFlap);
+  rightFlapController = controllerOf(rightFlap);
+  leftFlapController = controllerOf(leftFlap);
+
+  ReportMissingReferences();
+}
+
+void Cube::ReportMissingReferences() const {
+  const std::string where = gameObject()->name() + " (Cube): ";
+  auto need = [&](bool present, const char* what) {
+    if (!present) engine::Log::Error(where + what);
+  };
+  auto set = [](const auto& ref) { return ref.get() != nullptr; };
+  need(set(upText) && set(upTextRend), "'upText' is missing or has no MeshRenderer");
+  need(set(downText) && set(downTextRend), "'downText' is missing or has no MeshRenderer");
+  need(set(leftText) && set(leftTextRend), "'leftText' is missing or has no MeshRenderer");
+  need(set(rightText) && set(rightTextRend), "'rightText' is missing or has no MeshRenderer");
+  need(set(upFlapController), "'upFlap' is missing or has no AnimController");
+  need(set(downFlapController), "'downFlap' is missing or has no AnimController");
+  need(set(leftFlapController), "'leftFlap' is missing or has no AnimController");
+  need(set(rightFlapController), "'rightFlap' is missing or has no AnimController");
+  need(set(upArrowSprite), "'upArrow' is missing or has no SpriteRenderer");
+  need(set(downArrowSprite), "'downArrow' is missing or has no SpriteRenderer");
+  need(set(leftArrowSprite), "'leftArrow' is missing or has no SpriteRenderer");
+  need(set(rightArrowSprite), "'rightArrow' is missing or has no SpriteRenderer");
+  need(set(cubeIrisController), "'cubeIrisController' is missing");
+  need(set(optionAnimController), "'optionAnimController' is missing");
+  need(set(optionAnimator), "'optionAnimator' is missing");
+  need(set(blackFade), "'blackFade' is missing");
+}
+
+void Cube::Update() {
+  if (previousLocked && !lockedOpen) RunOnUnlock();
+  previousLocked = lockedOpen;
+
+  // Without a main camera the angles keep their last values.
+  if (engine::Camera* cam = engine::Camera::main()) {
+    const Vector3 f = cam->transform()->forward();
+    const engine::Transform* t = transform();
+    viewingAngle = Vector3::Angle(f, t->forward());
+    leftViewingAngle = Vector3::Angle(f, t->right());
+    rightViewingAngle = Vector3::Angle(f, -t->right());
+    upViewingAngle = Vector3::Angle(f, -t->up());
+    downViewingAngle = Vector3::Angle(f, t->up());
+  }
+
+  UpdateAnimations();
+}
+
+float Cube::GetWidth(const engine::TextMesh& mesh) {
+  float lineWidth = 0;
+  float widest = 0;
+  const engine::Font* font = mesh.font.get();
+  for (char32_t ch : engine::DecodeUtf8(mesh.text)) {
+    if (ch == U'\n') {
+      engine::Log::Info("successfully wrapped.");
+      widest = std::max(widest, lineWidth);
+      lineWidth = 0;
+      continue;
+    }
+    if (font && font->HasCharacter(ch, mesh.fontStyle))
+      lineWidth += font->GetCharacterAdvance(ch, mesh.fontSize, mesh.fontStyle);
+  }
+  return std::max(lineWidth, widest) * mesh.characterSize * 0.1f * 0.91f + 5;
+}
+
+void Cube::RunOnUnlock() {
+  if (!IsArMode()) return;
+  if (rightArrow && rightText)
+    rightArrow->transform()->SetLocalPosition({0, GetWidth(*rightText) * 0.0087f, 0});
+  if (leftArrow && leftText) leftArrow->transform()->SetLocalPosition({0, GetWidth(*leftText) * 0.0087f, 0});
+}
+
+void Cube::UpdateAnimations() {
+  const float dt = world()->deltaTime();
+  const bool ar = IsArMode();
+
+  // 1. Opening.
+  if (lockedOpen) {
+    // Not bounded: the iris and fade values overshoot once the opening time has passed.
+    openAmount += Mathf::Clamp01(dt / transitionDuration);
+  } else if (ar) {
+    // Fully open at 22.5 degrees off the view axis, closed at 67.5.
+    openAmount = Mathf::Clamp01(2 * (1 - viewingAngle / 90) - 0.5f);
+  } else {
+    aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    horizontalEnable = verticalEnable * aspect;
+    const Vector3 p = transform()->position();
+    openAmount =
+        Mathf::Clamp01(0.5f * std::min(horizontalEnable - std::fabs(p.x), verticalEnable - std::fabs(p.y)));
+  }
+
+  // 2. What follows the opening directly.
+  Arrow::OpenAmount = openAmount;
+  if (cubeIrisController) cubeIrisController->value = openAmount;
+  if (blackFade) blackFade->color = Color(0, 0, 0, 1 - openAmount);
+
+  // 3. Colour of texts and arrows.
+  AnimController* flaps[] = {upFlapController.get(), downFlapController.get(), rightFlapController.get(),
+                             leftFlapController.get()};
+  Color c;
+  if (lockedOpen) {
+    c = Color(1, 1, 1, 0);
+    for (AnimController* flap : flaps)
+      if (flap) flap->value = 0.5f;
+    lerpAmt = 0;
+  } else {
+    AnimController* optionAnim = optionAnimController.get();
+    if (optionAnim && optionAnim->value < 1) {
+      optionAnim->SetEnabled(true);
+      if (optionAnimator) optionAnimator->SetEnabled(true);
+      optionAnim->value += 0.666f * dt;
+    } else {
+      if (optionAnim) optionAnim->SetEnabled(false);
+      if (optionAnimator) optionAnimator->SetEnabled(false);
+      lerpAmt += 0.5f * dt;
+      const float angles[] = {upViewingAngle, downViewingAngle, rightViewingAngle, leftViewingAngle};
+      for (int i = 0; i < 4; ++i)
+        if (flaps[i]) flaps[i]->value = Mathf::Lerp(0.5f, Mathf::Clamp(angles[i] / 180, 0.0f, 0.5f), lerpAmt);
+    }
+
+    float alpha;
+    if (ar) {
+      const float m = std::min({leftViewingAngle, rightViewingAngle, upViewingAngle, downViewingAngle});
+      // Texts fade out as soon as a side turns within 40 degrees and are invisible within 20
+      // (where the page takes the choice). Beyond 40 they show in full: the text's own alpha,
+      // which the display never changes, a little over.
+      if (m > 40)
+        alpha = (upText ? upText->color.a : 1.0f) + 2 * dt;
+      else
+        alpha = (m - 20) / 20;
+    } else {
+      alpha = openAmount;
+    }
+    c = Color(1, 1, 1, alpha);
+  }
+
+  // 4. Apply it.
+  for (auto* rend : {upTextRend.get(), downTextRend.get(), leftTextRend.get(), rightTextRend.get()})
+    if (rend) rend->material()->color = c;
+  for (auto* sprite :
+       {upArrowSprite.get(), downArrowSprite.get(), leftArrowSprite.get(), rightArrowSprite.get()})
+    if (sprite) sprite->color = c;
+
+  // 5. Live side arrows: shown while a side has nothing to offer, brighter as it turns toward
+  // the camera; once the side has an option they fade out.
+  struct Hint {
+    engine::SpriteRenderer* sprite;
+    const engine::TextMesh* text;
+    float angle;
+  };
+  const Hint hints[] = {{liveSideArrowLeft.get(), leftText.get(), leftViewingAngle},
+                        {liveSideArrowRight.get(), rightText.get(), rightViewingAngle},
+                        {liveSideArrowUp.get(), upText.get(), upViewingAngle},
+                        {liveSideArrowDown.get(), downText.get(), downViewingAngle}};
+  for (const Hint& hint : hints) {
+    if (!hint.sprite) continue;
+    const bool sideEmpty = !hint.text || hint.text->text.empty();
+    if (lockedOpen || sideEmpty)
+      SetAlpha(hint.sprite, 0.5f * (1 - hint.angle / 90));
+    else
+      SetAlpha(hint.sprite, hint.sprite->color.a - 0.5f * dt);
+  }
+}
+
+void Cube::LateUpdate() {
+  if (IsArMode()) return;
+  PlaceHolders2D();
+}
+
+void Cube::PlaceHolders2D() {
+  engine::Camera* cam = engine::Camera::main();
+  engine::Transform* origin = Ancestor(leftText.get(), 4);
+  if (!cam || !origin) return;
+  const Vector3 o = origin->position();
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  const float p = Subtitles::subtitleScreenPercentage;
+  // Left and right halfway between the top of the subtitle panel and the top of the screen, up at
+  // the top centre, down just above the subtitle panel.
+  const float sideY = p * h * 0.5f + h * 0.5f;
+  const struct {
+    const engine::TextMesh* text;
+    float x, y;
+  } places[] = {{leftText.get(), 0, sideY},
+                {rightText.get(), w, sideY},
+                {upText.get(), w * 0.5f, h},
+                {downText.get(), w * 0.5f, p * h}};
+  for (const auto& place : places) {
+    engine::Transform* holder = Ancestor(place.text, 3);
+    if (!holder) continue;
+    holder->SetPosition(cam->ScreenToWorldPoint({place.x, place.y, kTextDepth2D}) + o);
+  }
+}

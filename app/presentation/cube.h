@@ -1,0 +1,87 @@
+#pragma once
+// The cube display of a page: the four option texts around the page, a flap and an arrow per
+// side, optional live side arrows (hints), an iris that reveals the page, a black fade over it,
+// and an option animation that plays once when the options first appear.
+//
+// The page drives it through `lockedOpen`, `openAmount` and the side texts and arrows; everything
+// else is recomputed every frame from the angle of the cube to the camera (AR mode) or from the
+// display's position on screen (2D mode, where the side texts are also pinned to the screen
+// edges in the late update).
+//
+// Content requirements: every public reference except the four live side arrows is set in the
+// cube resources. A missing one is reported once at the first frame and its part of the display
+// is skipped, rather than taking the frame down.
+#include <optional>
+#include <string>
+
+#include "app/presentation/anim_controller.h"
+#include "app/story/savable.h"
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+
+class Cube : public engine::Behaviour {
+  ENGINE_COMPONENT(Cube, engine::Behaviour)
+
+ public:
+  // --- The sides. Texts, flaps and arrows are settings of the resource; the renderers and flap
+  // controllers are found at the first frame. ---
+  engine::Ref<engine::TextMesh> upText, downText, leftText, rightText;
+  engine::Ref<engine::MeshRenderer> upTextRend, downTextRend, leftTextRend, rightTextRend;
+  engine::Ref<engine::GameObject> upFlap, downFlap, rightFlap, leftFlap;
+  // Shown and hidden by the page's choice logic.
+  engine::Ref<engine::GameObject> upArrow, downArrow, leftArrow, rightArrow;
+  engine::Ref<engine::SpriteRenderer> upArrowSprite, downArrowSprite, leftArrowSprite, rightArrowSprite;
+
+  // --- Angles to the camera's view axis, degrees; recomputed every frame. A small side angle
+  // means that side has been turned toward the camera. ---
+  float viewingAngle = 0;
+  float leftViewingAngle = 90, rightViewingAngle = 90, upViewingAngle = 90, downViewingAngle = 90;
+
+  // Options locked: texts and arrows hidden, flaps centred, iris opening. Set by the page.
+  bool lockedOpen = false;
+  // Seconds the iris takes to open while locked.
+  float transitionDuration = 1;
+  bool previousLocked = false;
+  // How far the display is open, normally 0 to 1; keeps growing while locked (the page resets it
+  // to 0 at every activation, so each page opens from black).
+  float openAmount = 0;
+
+  // Optional side hints; may be left unset.
+  engine::Ref<engine::SpriteRenderer> liveSideArrowLeft, liveSideArrowRight, liveSideArrowUp,
+      liveSideArrowDown;
+  engine::Ref<AnimController> cubeIrisController;
+  engine::Ref<AnimController> optionAnimController;
+  // Enabled only while the option animation runs.
+  engine::Ref<engine::Animator> optionAnimator;
+  engine::Ref<engine::SpriteRenderer> blackFade;
+  engine::Ref<AnimController> upFlapController, downFlapController, rightFlapController, leftFlapController;
+
+  // Blend from centred flaps to angle-driven flaps once the option animation has played.
+  float lerpAmt = 0;
+  // The story variable "arEnabled" (1: AR mode), made at the first frame.
+  std::optional<Savable> arEnabled;
+  // 2D mode: screen width / height, and the thresholds of the opening.
+  float aspect = 1;
+  float horizontalEnable = 10;
+  float verticalEnable = 5;
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
+  // Width of the text's longest line in the display's units (font advances at the text's size
+  // and style, scaled by its character size, plus a margin).
+  float GetWidth(const engine::TextMesh& mesh);
+  // AR mode: puts the left and right arrows just past the ends of their texts.
+  void RunOnUnlock();
+  // The opening, the iris, the fade, the flaps and the colours of texts, arrows and hints.
+  void UpdateAnimations();
+
+ private:
+  bool IsArMode();
+  void ReportMissingReferences() const;
+  void PlaceHolders2D();
+};

@@ -1,0 +1,3 @@
+#include "app/presentation/subtitles.h"
+
+float Subtitles::subtitleScreenPercentage = 0;

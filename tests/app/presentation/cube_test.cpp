@@ -1,0 +1,347 @@
+#include "app/presentation/cube.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/presentation/arrow.h"
+#include "app/presentation/register_presentation.h"
+#include "app/presentation/subtitles.h"
+#include "app/story/savable.h"
+#include "engine/anim/register_anim.h"
+#include "engine/content/object_builder.h"
+#include "engine/content/resource_store.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/register_render.h"
+
+namespace {
+
+using engine::Vector3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A headless run with the real cube resources: platform (screen and preference store), a main
+// camera looking along +z, and one instantiated display.
+class CubeDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform->Attach(world);
+    engine::RegisterCoreComponents(registry);
+    engine::RegisterRenderComponents(registry);
+    engine::RegisterAnimComponents(registry);
+    RegisterPresentationComponents(registry);
+    store =
+        std::make_unique<engine::ResourceStore>(world, registry, CUBESTORY_SOURCE_DIR "/content/resources");
+    engine::GameObject* camObject = world.CreateGameObject("Main Camera");
+    camObject->SetTag("MainCamera");
+    camera = camObject->AddComponent<engine::Camera>();
+    Subtitles::subtitleScreenPercentage = 0;
+  }
+  void TearDown() override { Subtitles::subtitleScreenPercentage = 0; }
+
+  // AR mode: the camera of the AR scene; 2D mode: the camera of the 2D scene.
+  Cube* Make(bool arMode) {
+    Savable("arEnabled", 1).SetInt(arMode ? 1 : 0);
+    camera->transform()->SetPosition({0, 0, arMode ? -35.0f : -15.0f});
+    camera->fieldOfView = arMode ? 31.7187f : 49.5f;
+    std::string error;
+    engine::GameObject* templ = store->LoadTemplate(arMode ? "Cube" : "2DFrame", &error);
+    EXPECT_NE(templ, nullptr) << error;
+    if (!templ) return nullptr;
+    root = world.Instantiate(*templ);
+    return root->GetComponent<Cube>();
+  }
+
+  static float TextAlpha(const Cube& cube) { return cube.upTextRend->material()->color.a; }
+
+  std::unique_ptr<engine::Platform> platform = engine::Platform::Headless();
+  engine::World world;
+  engine::Registry registry;
+  std::unique_ptr<engine::ResourceStore> store;
+  engine::Camera* camera = nullptr;
+  engine::GameObject* root = nullptr;
+};
+
+TEST_F(CubeDisplayTest, WhileLockedTheIrisOpensPastOneAndTextsStayHidden) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  cube->lockedOpen = true;
+  world.RunFrames(30);
+  EXPECT_NEAR(cube->openAmount, 0.5f, 1e-4f) << "dt / transitionDuration per frame";
+  world.RunFrames(42);
+  EXPECT_NEAR(cube->openAmount, 1.2f, 1e-4f) << "no upper bound while locked";
+  EXPECT_NEAR(cube->cubeIrisController->value, 1.2f, 1e-4f);
+  EXPECT_NEAR(cube->blackFade->color.a, -0.2f, 1e-4f);
+  EXPECT_EQ(cube->blackFade->color.r, 0.0f);
+  EXPECT_FLOAT_EQ(Arrow::OpenAmount, cube->openAmount);
+
+  for (engine::MeshRenderer* rend : {cube->upTextRend.get(), cube->downTextRend.get(),
+                                     cube->leftTextRend.get(), cube->rightTextRend.get()})
+    EXPECT_EQ(rend->material()->color, engine::Color(1, 1, 1, 0));
+  for (engine::SpriteRenderer* sprite : {cube->upArrowSprite.get(), cube->downArrowSprite.get(),
+                                         cube->leftArrowSprite.get(), cube->rightArrowSprite.get()})
+    EXPECT_EQ(sprite->color, engine::Color(1, 1, 1, 0));
+  for (AnimController* flap : {cube->upFlapController.get(), cube->downFlapController.get(),
+                               cube->leftFlapController.get(), cube->rightFlapController.get()})
+    EXPECT_EQ(flap->value, 0.5f);
+  EXPECT_EQ(cube->lerpAmt, 0.0f);
+}
+
+TEST_F(CubeDisplayTest, FirstFrameDrawsTextsAndArrowsOnTopOfTheFadesLayer) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  cube->blackFade->sortingLayerName = "Overlay";
+  world.Step();
+  for (engine::MeshRenderer* rend : {cube->upTextRend.get(), cube->downTextRend.get(),
+                                     cube->leftTextRend.get(), cube->rightTextRend.get()}) {
+    EXPECT_EQ(rend->sortingOrder, 32767);
+    EXPECT_EQ(rend->sortingLayerName, "Overlay");
+  }
+  for (engine::SpriteRenderer* sprite : {cube->upArrowSprite.get(), cube->downArrowSprite.get(),
+                                         cube->leftArrowSprite.get(), cube->rightArrowSprite.get()})
+    EXPECT_EQ(sprite->sortingOrder, 32767);
+  EXPECT_EQ(cube->upArrowSprite.get(), cube->upArrow->GetComponent<engine::SpriteRenderer>());
+  EXPECT_EQ(cube->leftFlapController.get(), cube->leftFlap->GetComponent<AnimController>());
+}
+
+// The display turned about the vertical axis: its front is |yaw| away from the camera's axis and
+// its left side (90 + yaw) degrees, so a negative yaw brings the left side toward the camera.
+TEST_F(CubeDisplayTest, UnlockedArOpeningAndTextAlphaFollowTheAngles) {
+  struct Case {
+    float yaw;
+    float openAmount;
+    float alpha;  // NAN: the "beyond 40 degrees" branch, upText's own alpha + 2 dt
+  };
+  const Case cases[] = {
+      {0, 1, NAN},         {-22.5f, 1, NAN},         {-30, 0.8333333f, NAN},
+      {-45, 0.5f, NAN},    {-55, 0.2777778f, 0.75f}, {-60, 0.1666667f, 0.5f},
+      {-67.5f, 0, 0.125f}, {-75, 0, -0.25f},         {40, 0.6111111f, NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("yaw " + std::to_string(c.yaw));
+    Cube* cube = Make(true);
+    ASSERT_NE(cube, nullptr);
+    root->transform()->SetEulerAngles({0, c.yaw, 0});
+    world.Step();
+    EXPECT_NEAR(cube->viewingAngle, std::fabs(c.yaw), 1e-3f);
+    EXPECT_NEAR(cube->leftViewingAngle, 90 + c.yaw, 1e-3f);
+    EXPECT_NEAR(cube->rightViewingAngle, 90 - c.yaw, 1e-3f);
+    EXPECT_NEAR(cube->upViewingAngle, 90, 1e-3f);
+    EXPECT_NEAR(cube->openAmount, c.openAmount, 1e-4f);
+    const float expectedAlpha = std::isnan(c.alpha) ? cube->upText->color.a + 2 * kFrame : c.alpha;
+    EXPECT_NEAR(TextAlpha(*cube), expectedAlpha, 1e-4f);
+    EXPECT_NEAR(cube->leftArrowSprite->color.a, expectedAlpha, 1e-4f);
+    world.DestroyImmediate(root);
+  }
+}
+
+TEST_F(CubeDisplayTest, OptionAnimationPlaysOnceThenFlapsBlendToTheSideAngles) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  root->transform()->SetEulerAngles({0, -60, 0});  // left side 30 degrees, right side 150
+  world.RunFrames(60);
+  EXPECT_NEAR(cube->optionAnimController->value, 0.666f, 1e-3f);
+  EXPECT_TRUE(cube->optionAnimController->enabled());
+  EXPECT_TRUE(cube->optionAnimator->enabled());
+  EXPECT_EQ(cube->leftFlapController->value, 0.5f) << "flaps wait for the option animation";
+
+  world.RunFrames(32);  // 1.53 s: past 1
+  EXPECT_GE(cube->optionAnimController->value, 1.0f);
+  EXPECT_FALSE(cube->optionAnimController->enabled());
+  EXPECT_FALSE(cube->optionAnimator->enabled());
+  EXPECT_GT(cube->lerpAmt, 0.0f);
+  const float halfway = cube->leftFlapController->value;
+  EXPECT_LT(halfway, 0.5f);
+  EXPECT_GT(halfway, 30.0f / 180);
+
+  world.RunSeconds(2.1f);  // lerpAmt past 1: flaps at their side angles / 180, at most 0.5
+  EXPECT_NEAR(cube->leftFlapController->value, 30.0f / 180, 1e-3f);
+  EXPECT_NEAR(cube->rightFlapController->value, 0.5f, 1e-6f);
+  EXPECT_NEAR(cube->upFlapController->value, 0.5f, 1e-3f);
+  EXPECT_NEAR(cube->downFlapController->value, 0.5f, 1e-3f);
+
+  cube->lockedOpen = true;  // locking centres the flaps again and restarts the blend
+  world.Step();
+  EXPECT_EQ(cube->leftFlapController->value, 0.5f);
+  EXPECT_EQ(cube->lerpAmt, 0.0f);
+  EXPECT_LT(cube->optionAnimController->value, 1.1f) << "the option animation is not replayed";
+}
+
+TEST_F(CubeDisplayTest, LiveSideArrowsHintEmptySidesAndFadeOnSidesWithOptions) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  root->transform()->SetEulerAngles({0, -45, 0});  // left 45, right 135, up and down 90
+  cube->lockedOpen = true;
+  world.Step();
+  EXPECT_NEAR(cube->liveSideArrowLeft->color.a, 0.25f, 1e-4f);
+  EXPECT_NEAR(cube->liveSideArrowRight->color.a, -0.25f, 1e-4f);
+  EXPECT_NEAR(cube->liveSideArrowUp->color.a, 0.0f, 1e-4f);
+
+  cube->upText->text = "Climb the tree";
+  cube->leftText->text = "";
+  cube->lockedOpen = false;
+  world.RunFrames(10);
+  EXPECT_NEAR(cube->liveSideArrowLeft->color.a, 0.25f, 1e-4f) << "an empty side keeps its hint";
+  EXPECT_NEAR(cube->liveSideArrowUp->color.a, -10 * 0.5f * kFrame, 1e-4f) << "a side with an option fades";
+  EXPECT_EQ(cube->liveSideArrowUp->color.r, 1.0f);
+}
+
+TEST_F(CubeDisplayTest, MissingLiveSideArrowsAreAllowedAndOtherGapsAreReported) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  cube->liveSideArrowLeft = nullptr;
+  cube->upFlap = nullptr;
+  engine::LogCapture log;
+  world.RunFrames(3);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "Cube(Clone) (Cube): 'upFlap' is missing or has no AnimController"));
+  for (const auto& line : log.lines())
+    EXPECT_EQ(line.text.find("liveSideArrow"), std::string::npos) << line.text;
+  EXPECT_EQ(cube->downFlapController->value, 0.5f);
+}
+
+TEST_F(CubeDisplayTest, GetWidthMeasuresTheLongerLineWithTheFontsAdvances) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  engine::TextMesh& text = *cube->leftText;
+  text.text = "Go left\nthrough the dark forest";
+  text.characterSize = 1.5f;
+  // The text's own layout measures each line from the same advances, in local units
+  // (pixels * characterSize / 10), so the longer line gives the width independently.
+  const engine::TextLayout layout = text.Layout();
+  ASSERT_EQ(layout.lines.size(), 2u);
+  ASSERT_GT(layout.lines[1].width, layout.lines[0].width);
+  engine::LogCapture log;
+  const float width = cube->GetWidth(text);
+  EXPECT_NEAR(width, layout.lines[1].width * 0.91f + 5, 1e-3f);
+  int wrapped = 0;
+  for (const auto& line : log.lines()) wrapped += line.text == "successfully wrapped.";
+  EXPECT_EQ(wrapped, 1);
+
+  text.text = "through the dark forest\nGo left";
+  EXPECT_NEAR(cube->GetWidth(text), width, 1e-3f) << "the longer line counts wherever it is";
+
+  const char32_t missing = U'\U0010FFFD';  // private use, in no font
+  ASSERT_FALSE(text.font->HasCharacter(missing));
+  text.text = "Go left";
+  const float plain = cube->GetWidth(text);
+  text.text = "Go left\xF4\x8F\xBF\xBD";
+  EXPECT_EQ(cube->GetWidth(text), plain) << "a character the font lacks adds nothing";
+  text.text = "";
+  EXPECT_EQ(cube->GetWidth(text), 5.0f);
+}
+
+TEST_F(CubeDisplayTest, UnlockPlacesTheSideArrowsPastTheirTextsInArModeOnly) {
+  for (bool arMode : {true, false}) {
+    SCOPED_TRACE(arMode ? "AR" : "2D");
+    Cube* cube = Make(arMode);
+    ASSERT_NE(cube, nullptr);
+    cube->lockedOpen = true;
+    world.Step();
+    const Vector3 restingLeft = cube->leftArrow->transform()->localPosition();
+    cube->leftText->text = "Follow the river";
+    cube->rightText->text = "Cross the old bridge\nat night";
+    cube->lockedOpen = false;
+    world.Step();
+    if (arMode) {
+      EXPECT_NEAR(cube->leftArrow->transform()->localPosition().y, cube->GetWidth(*cube->leftText) * 0.0087f,
+                  1e-5f);
+      EXPECT_NEAR(cube->rightArrow->transform()->localPosition().y,
+                  cube->GetWidth(*cube->rightText) * 0.0087f, 1e-5f);
+      EXPECT_EQ(cube->rightArrow->transform()->localPosition().x, 0.0f);
+      // The resource is laid out so that each arrow lands just beyond the outer end of its text.
+      engine::MeshRenderer* leftRend = cube->leftTextRend.get();
+      const float leftTextEnd = leftRend->bounds().min().x;
+      const float leftArrowX = cube->leftArrow->transform()->position().x;
+      EXPECT_LT(leftArrowX, leftTextEnd);
+      EXPECT_GT(leftArrowX, leftTextEnd - 1.0f);
+      const float rightTextEnd = cube->rightTextRend->bounds().max().x;
+      const float rightArrowX = cube->rightArrow->transform()->position().x;
+      EXPECT_GT(rightArrowX, rightTextEnd);
+      EXPECT_LT(rightArrowX, rightTextEnd + 1.0f);
+    } else {
+      EXPECT_EQ(cube->leftArrow->transform()->localPosition(), restingLeft);
+    }
+    world.DestroyImmediate(root);
+  }
+}
+
+TEST_F(CubeDisplayTest, TwoDimensionalOpeningFollowsThePositionOnScreen) {
+  platform->headlessScreen()->SetSize(1920, 1080);
+  struct Case {
+    Vector3 position;
+    float openAmount;
+  };
+  const float aspect = 1920.0f / 1080.0f;
+  const Case cases[] = {
+      {{0, 0, 0}, 1},
+      {{8.5f, 0, 0}, 0.5f * (5 * aspect - 8.5f)},
+      {{0, -4.2f, 0}, 0.4f},
+      {{-12, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    Cube* cube = Make(false);
+    ASSERT_NE(cube, nullptr);
+    root->transform()->SetPosition(c.position);
+    world.Step();
+    EXPECT_NEAR(cube->openAmount, c.openAmount, 1e-4f) << c.position.x << ", " << c.position.y;
+    EXPECT_NEAR(TextAlpha(*cube), c.openAmount, 1e-4f) << "in 2D the texts follow the opening";
+    EXPECT_NEAR(cube->horizontalEnable, 5 * aspect, 1e-4f);
+    world.DestroyImmediate(root);
+  }
+  // Any screen of aspect 0.4 or more is fully open at the centre.
+  platform->headlessScreen()->SetSize(400, 1000);
+  Cube* cube = Make(false);
+  ASSERT_NE(cube, nullptr);
+  world.Step();
+  EXPECT_FLOAT_EQ(cube->openAmount, 1.0f);
+}
+
+TEST_F(CubeDisplayTest, TwoDimensionalLateUpdatePinsTheTextsToTheScreenEdges) {
+  platform->headlessScreen()->SetSize(1920, 1080);
+  Subtitles::subtitleScreenPercentage = 0.2f;
+  Cube* cube = Make(false);
+  ASSERT_NE(cube, nullptr);
+  const Vector3 o{1.5f, -0.5f, 0};
+  root->transform()->SetPosition(o);
+  world.Step();
+
+  auto holder = [](const engine::TextMesh& text) { return text.transform()->parent()->parent()->parent(); };
+  ASSERT_EQ(holder(*cube->leftText)->parent(), root->transform()) << "the root is four levels above";
+  struct Case {
+    const engine::TextMesh* text;
+    Vector3 screen;
+  };
+  const float h = 1080, w = 1920, p = 0.2f;
+  const Case cases[] = {{cube->leftText.get(), {0, p * h * 0.5f + h * 0.5f, 10}},
+                        {cube->rightText.get(), {w, p * h * 0.5f + h * 0.5f, 10}},
+                        {cube->upText.get(), {w * 0.5f, h, 10}},
+                        {cube->downText.get(), {w * 0.5f, p * h, 10}}};
+  for (const Case& c : cases) {
+    const Vector3 expected = camera->ScreenToWorldPoint(c.screen) + o;
+    const Vector3 actual = holder(*c.text)->position();
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << c.text->gameObject()->name();
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << c.text->gameObject()->name();
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f) << c.text->gameObject()->name();
+  }
+  // On screen: the left holder sits on the left edge, the down one on the subtitle panel's top.
+  const Vector3 leftOnScreen = camera->WorldToScreenPoint(holder(*cube->leftText)->position() - o);
+  EXPECT_NEAR(leftOnScreen.x, 0, 0.05f);
+  EXPECT_NEAR(leftOnScreen.y, 648, 0.05f);
+  EXPECT_NEAR(leftOnScreen.z, 10, 1e-3f);
+}
+
+TEST_F(CubeDisplayTest, ArModeLeavesTheSideHoldersWhereTheResourcePutsThem) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  engine::Transform* leftHolder = cube->leftText->transform()->parent()->parent()->parent();
+  const Vector3 before = leftHolder->localPosition();
+  world.RunFrames(3);
+  EXPECT_EQ(leftHolder->localPosition(), before);
+}
+
+}  // namespace
