@@ -218,6 +218,28 @@ TEST_F(WorldTest, FindByNamePathTypeAndTag) {
   EXPECT_EQ(hidden->GetComponentInParent<Transform>(), hidden->transform());
 }
 
+struct Clickable {
+  virtual ~Clickable() = default;
+  virtual void Click() = 0;
+};
+struct ClickCounter : Behaviour, Clickable {
+  ENGINE_COMPONENT(ClickCounter, Behaviour)
+ public:
+  int clicks = 0;
+  void Click() override { ++clicks; }
+};
+
+TEST_F(WorldTest, ComponentsFoundByTheInterfaceTheyImplement) {
+  GameObject* go = world.CreateGameObject("Button");
+  go->AddComponent<Recorder>();
+  auto* counter = go->AddComponent<ClickCounter>();
+  Clickable* found = go->GetComponent<Clickable>();
+  ASSERT_EQ(found, static_cast<Clickable*>(counter)) << "the first component implementing it, in list order";
+  found->Click();
+  EXPECT_EQ(counter->clicks, 1);
+  EXPECT_EQ(world.FindObjectOfType<Clickable>(), found);
+}
+
 TEST_F(WorldTest, ParentingKeepsWorldPlacementOrLocalValues) {
   GameObject* parent = world.CreateGameObject("Parent");
   parent->transform()->SetPosition({10, 0, 0});
