@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 
-const std::vector<std::string> kPropertyNames = {"localPosition", "localRotation", "localEulerAngles", "localScale",
-                                                 "color",         "alpha",         "active"};
+const std::vector<std::string> kPropertyNames = {
+    "localPosition", "localRotation", "localEulerAngles", "localScale", "color", "alpha", "active"};
 
 int ChannelIndex(std::string_view channel, std::string_view letters) {
   if (channel.size() != 1) return -1;
@@ -107,7 +107,8 @@ std::string ParseAnimatedProperty(std::string_view text, AnimationTrack& track) 
   };
   if (base == "localPosition") return vectorProperty(AnimatedProperty::LocalPosition);
   if (base == "localScale") return vectorProperty(AnimatedProperty::LocalScale);
-  if (base == "localRotation" || base == "localEulerAngles") return vectorProperty(AnimatedProperty::LocalRotation);
+  if (base == "localRotation" || base == "localEulerAngles")
+    return vectorProperty(AnimatedProperty::LocalRotation);
   if (base == "color") {
     track.kind = AnimatedProperty::Color;
     if (!hasRest) {
@@ -124,7 +125,11 @@ std::string ParseAnimatedProperty(std::string_view text, AnimationTrack& track) 
   if (!hasRest || rest.empty() || base.empty()) return UnknownProperty(text, base);
 
   const ComponentType* type = Registry::Global().Find(base);
-  if (!type || !type->type) return UnknownProperty(text, base) + "; no component type is registered as '" + std::string(base) + "'";
+  if (!type || !type->type) {
+    std::string near = NearestName(base, Registry::Global().TypeNames());
+    return "'" + std::string(text) + "': no component type '" + std::string(base) + "' is registered" +
+           (near.empty() ? "" : " (did you mean '" + near + "'?)");
+  }
   const FieldInfo* field = Registry::Global().FindField(*type->type, rest);
   if (!field) {
     std::string near = NearestName(rest, Registry::Global().FieldNames(*type->type));
@@ -145,7 +150,8 @@ std::string ParseAnimatedProperty(std::string_view text, AnimationTrack& track) 
 }
 
 bool AnimationTrack::stepped() const {
-  return kind == AnimatedProperty::Active || (kind == AnimatedProperty::ComponentField && fieldKind == "bool");
+  return kind == AnimatedProperty::Active ||
+         (kind == AnimatedProperty::ComponentField && fieldKind == "bool");
 }
 
 void AnimationTrack::Sample(float time, float* out) const {
@@ -185,7 +191,8 @@ std::string AnimationClip::AddTrack(std::string path, std::string_view property,
              std::to_string(key.size()) + " number" + (key.size() == 1 ? "" : "s");
     float t = key[0];
     if (!std::isfinite(t) || t < 0) return where + "the time must be a number of seconds, 0 or more";
-    if (k > 0 && t < last) return where + "times must not go backwards (" + ToText(t) + " after " + ToText(last) + ")";
+    if (k > 0 && t < last)
+      return where + "times must not go backwards (" + ToText(t) + " after " + ToText(last) + ")";
     for (size_t i = 1; i < key.size(); ++i)
       if (!std::isfinite(key[i])) return where + "values must be finite numbers";
     last = t;
@@ -260,9 +267,11 @@ void AnimationClip::Apply(Transform& root, float time, const MissingTargetFn& on
       }
       case AnimatedProperty::ComponentField: {
         Component* component = target->gameObject()->GetComponentByTypeName(track.componentType);
-        const FieldInfo* field = component ? Registry::Global().FindField(component->GetType(), track.field) : nullptr;
+        const FieldInfo* field =
+            component ? Registry::Global().FindField(component->GetType(), track.field) : nullptr;
         if (!component || !field) {
-          if (onMissing) onMissing(track, component ? "the field is not registered" : "no such component on the object");
+          if (onMissing)
+            onMissing(track, component ? "the field is not registered" : "no such component on the object");
           break;
         }
         FieldWriteContext context;

@@ -36,8 +36,8 @@ struct AnimationTrack {
 
   // What the property text resolved to.
   AnimatedProperty kind = AnimatedProperty::LocalPosition;
-  int firstChannel = 0;  // first channel driven (x = 0, y = 1, z = 2; r g b a = 0..3)
-  int channels = 3;      // values per key
+  int firstChannel = 0;       // first channel driven (x = 0, y = 1, z = 2; r g b a = 0..3)
+  int channels = 3;           // values per key
   std::string componentType;  // ComponentField only
   std::string field;
   std::string fieldKind;  // the registry's kind name: "float", "int", "bool", "Vector3", "Color", ...
@@ -65,7 +65,8 @@ struct AnimationClip {
   // Adds a track from keys written as [time, value...]. "" on success, else what is wrong (the
   // clip is then unchanged): an unknown property, a key with the wrong number of values, times
   // that are negative, not finite or going backwards, or values that are not finite.
-  std::string AddTrack(std::string path, std::string_view property, const std::vector<std::vector<float>>& keys);
+  std::string AddTrack(std::string path, std::string_view property,
+                       const std::vector<std::vector<float>>& keys);
 
   bool loops() const { return wrap == AnimationWrap::Loop; }
   // The time within the clip that `time` seconds of play show: wrapped when looping (a whole

@@ -19,7 +19,8 @@ constexpr size_t kMaxWarnings = 64;
 Animator::Animator(const Animator& other)
     : Behaviour(other), states(other.states), speed(other.speed), parameters_(other.parameters_) {}
 
-bool Animator::AddState(std::string name, std::shared_ptr<const AnimationClip> clip, int layer, bool isDefault) {
+bool Animator::AddState(std::string name, std::shared_ptr<const AnimationClip> clip, int layer,
+                        bool isDefault) {
   if (layer < 0 || layer >= kMaxLayers) {
     Log::Error(ToText(this) + ": animation state '" + name + "' asks for layer " + std::to_string(layer) +
                "; layers are 0 to " + std::to_string(kMaxLayers - 1));
@@ -102,8 +103,10 @@ void Animator::Play(std::string_view name, int layer, float normalizedTime) {
     pb.time = length;
   } else {
     pb.time = normalizedTime * length;
-    if (wrap == AnimationWrap::Once) pb.time = std::clamp(pb.time, 0.0f, length);
-    else if (wrap == AnimationWrap::ClampForever) pb.time = std::max(pb.time, 0.0f);
+    if (wrap == AnimationWrap::Once)
+      pb.time = std::clamp(pb.time, 0.0f, length);
+    else if (wrap == AnimationWrap::ClampForever)
+      pb.time = std::max(pb.time, 0.0f);
   }
   if (wrap == AnimationWrap::Once && pb.time >= length && normalizedTime != kFromStart) pb.finished = true;
   if (isActiveAndEnabled()) PoseLayer(state.layer);
@@ -111,8 +114,10 @@ void Animator::Play(std::string_view name, int layer, float normalizedTime) {
 
 void Animator::SetFloat(std::string_view name, float value) {
   auto it = parameters_.find(name);
-  if (it == parameters_.end()) parameters_.emplace(std::string(name), value);
-  else it->second = value;
+  if (it == parameters_.end())
+    parameters_.emplace(std::string(name), value);
+  else
+    it->second = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -120,7 +125,9 @@ float Animator::GetFloat(std::string_view name) const {
   return it == parameters_.end() ? 0.0f : it->second;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return parameters_.find(name) != parameters_.end(); }
+bool Animator::HasParameter(std::string_view name) const {
+  return parameters_.find(name) != parameters_.end();
+}
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   AnimatorStateInfo info;
@@ -170,8 +177,8 @@ void Animator::PoseLayer(int layer) {
   std::shared_ptr<const AnimationClip> clip = state.clip;
   const std::string stateName = state.name;
   clip->Apply(*transform(), pb.time, [this, &stateName](const AnimationTrack& track, std::string_view what) {
-    WarnOnce(ToText(this) + ": animation state '" + stateName + "' cannot drive '" + track.property + "' at '" +
-             track.path + "': " + std::string(what));
+    WarnOnce(ToText(this) + ": animation state '" + stateName + "' cannot drive '" + track.property +
+             "' at '" + track.path + "': " + std::string(what));
   });
 }
 
@@ -229,9 +236,12 @@ const std::vector<std::string> kStateKeys = {"name",  "layer",          "length"
                                              "speed", "speedParameter", "default", "tracks"};
 const std::vector<std::string> kTrackKeys = {"path", "property", "keys"};
 const std::vector<std::pair<std::string, AnimationWrap>> kWraps = {
-    {"Once", AnimationWrap::Once}, {"Loop", AnimationWrap::Loop}, {"ClampForever", AnimationWrap::ClampForever}};
+    {"Once", AnimationWrap::Once},
+    {"Loop", AnimationWrap::Loop},
+    {"ClampForever", AnimationWrap::ClampForever}};
 
-bool CheckKeys(const ContentValue& map, const std::vector<std::string>& known, const char* what, FieldContext& ctx) {
+bool CheckKeys(const ContentValue& map, const std::vector<std::string>& known, const char* what,
+               FieldContext& ctx) {
   bool ok = true;
   for (size_t k = 0; k < map.entries.size(); ++k) {
     const std::string& key = map.entries[k].first;
@@ -267,9 +277,11 @@ void ReadTrack(AnimationClip& clip, const ContentValue& item, size_t index, Fiel
   if (!CheckKeys(item, kTrackKeys, "animation track", ctx)) return;
   std::string path;
   if (const ContentValue* p = item.Get("path")) {
-    if (p->isScalar()) path = p->scalar;
+    if (p->isScalar())
+      path = p->scalar;
     else if (!p->isNull()) {
-      ctx.Fail(*p, label + ": the path must be a text like \"Flap/Left\", found " + detail::DescribeValue(*p));
+      ctx.Fail(*p,
+               label + ": the path must be a text like \"Flap/Left\", found " + detail::DescribeValue(*p));
       return;
     }
   }
@@ -331,8 +343,9 @@ void FieldTraits<AnimatorState>::Read(AnimatorState& f, const ContentValue& v, F
   if (const ContentValue* layer = v.Get("layer")) {
     auto i = layer->AsInt();
     if (!i || *i < 0 || *i >= Animator::kMaxLayers) {
-      ctx.Fail(*layer, label + "the layer must be a whole number from 0 to " + std::to_string(Animator::kMaxLayers - 1) +
-                           ", found " + detail::DescribeValue(*layer));
+      ctx.Fail(*layer, label + "the layer must be a whole number from 0 to " +
+                           std::to_string(Animator::kMaxLayers - 1) + ", found " +
+                           detail::DescribeValue(*layer));
       return;
     }
     state.layer = *i;
@@ -365,11 +378,13 @@ void FieldTraits<AnimatorState>::Read(AnimatorState& f, const ContentValue& v, F
     clip.wrap = *b ? AnimationWrap::Loop : AnimationWrap::Once;
   }
   if (wrap) {
-    auto it = std::find_if(kWraps.begin(), kWraps.end(), [&](const auto& w) { return wrap->isScalar() && w.first == wrap->scalar; });
+    auto it = std::find_if(kWraps.begin(), kWraps.end(),
+                           [&](const auto& w) { return wrap->isScalar() && w.first == wrap->scalar; });
     if (it == kWraps.end()) {
       std::string near = wrap->isScalar() ? NearestName(wrap->scalar, {"Once", "Loop", "ClampForever"}) : "";
       ctx.Fail(*wrap, label + "unknown wrap " + detail::DescribeValue(*wrap) +
-                          (near.empty() ? "" : " (did you mean '" + near + "'?)") + "; wraps: Once, Loop, ClampForever");
+                          (near.empty() ? "" : " (did you mean '" + near + "'?)") +
+                          "; wraps: Once, Loop, ClampForever");
       return;
     }
     if (loop && (it->second == AnimationWrap::Loop) != (clip.wrap == AnimationWrap::Loop)) {
@@ -403,12 +418,13 @@ std::string FieldTraits<AnimatorState>::Dump(const AnimatorState& f) {
   std::string wrap = "Once";
   for (const auto& [n, w] : kWraps)
     if (clip && clip->wrap == w) wrap = n;
-  return "{name: " + f.name + ", layer: " + ToText(f.layer) + ", length: " + ToText(clip ? clip->length : 0.0f) +
-         ", wrap: " + wrap + ", tracks: " + ToText(clip ? static_cast<int>(clip->tracks.size()) : 0) + "}";
+  return "{name: " + f.name + ", layer: " + ToText(f.layer) +
+         ", length: " + ToText(clip ? clip->length : 0.0f) + ", wrap: " + wrap +
+         ", tracks: " + ToText(clip ? static_cast<int>(clip->tracks.size()) : 0) + "}";
 }
 
 void FieldTraits<std::vector<AnimatorState>>::Read(std::vector<AnimatorState>& f, const ContentValue& v,
-                                                    FieldContext& ctx) {
+                                                   FieldContext& ctx) {
   if (v.isNull()) {
     f.clear();
     return;

@@ -73,7 +73,8 @@ class Animator : public Behaviour {
 
   // Adds (or replaces, by name and layer) a state. False with an error log line for a layer
   // outside 0..kMaxLayers-1 or a missing clip.
-  bool AddState(std::string name, std::shared_ptr<const AnimationClip> clip, int layer = 0, bool isDefault = false);
+  bool AddState(std::string name, std::shared_ptr<const AnimationClip> clip, int layer = 0,
+                bool isDefault = false);
 
   int layerCount() const;
   // On `layer`, or on any layer when it is -1.

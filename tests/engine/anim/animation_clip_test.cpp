@@ -85,7 +85,8 @@ TEST(AnimatedPropertyTest, RefusesWhatCannotBeAnimatedAndSaysWhy) {
       {"color.x", "r, g, b or a"},
       {"Gauge.levle", "did you mean 'level'"},
       {"Gauge.label", "kind string cannot be animated"},
-      {"Nowhere.level", "no component type is registered as 'Nowhere'"},
+      {"Nowhere.level", "no component type 'Nowhere' is registered"},
+      {"Gauges.level", "(did you mean 'Gauge'?)"},
       {"", "unknown animated property"},
   };
   for (const Case& c : cases) {
@@ -103,8 +104,8 @@ TEST(AnimationTrackTest, InterpolatesLinearlyAndHoldsTheEndKeys) {
     float time;
     Vector3 expected;
   };
-  const Case cases[] = {{0, {0, 10, 0}}, {1, {0, 10, 0}}, {2, {2, 15, -1}}, {2.5f, {3, 17.5f, -1.5f}},
-                        {3, {4, 20, -2}}, {9, {4, 20, -2}}};
+  const Case cases[] = {{0, {0, 10, 0}},           {1, {0, 10, 0}},  {2, {2, 15, -1}},
+                        {2.5f, {3, 17.5f, -1.5f}}, {3, {4, 20, -2}}, {9, {4, 20, -2}}};
   for (const Case& c : cases) {
     float v[3];
     track.Sample(c.time, v);
@@ -134,12 +135,9 @@ TEST(AnimationClipTest, AddTrackRefusesBadKeysAndKeepsTheClip) {
     const char* mention;
   };
   const Case cases[] = {
-      {{}, "at least one key"},
-      {{{0, 1, 2}}, "expected [time, 3 values]"},
-      {{{-1, 0, 0, 0}}, "0 or more"},
-      {{{1, 0, 0, 0}, {0.5f, 0, 0, 0}}, "key 2: times must not go backwards"},
-      {{{0, nan, 0, 0}}, "finite"},
-      {{{nan, 0, 0, 0}}, "time must be"},
+      {{}, "at least one key"},       {{{0, 1, 2}}, "expected [time, 3 values]"},
+      {{{-1, 0, 0, 0}}, "0 or more"}, {{{1, 0, 0, 0}, {0.5f, 0, 0, 0}}, "key 2: times must not go backwards"},
+      {{{0, nan, 0, 0}}, "finite"},   {{{nan, 0, 0, 0}}, "time must be"},
   };
   for (const Case& c : cases) {
     AnimationClip clip;
@@ -191,7 +189,8 @@ TEST(AnimationClipTest, AppliesEveryKindOfTrackToTheRightObjects) {
   ASSERT_EQ(clip.AddTrack("Missing/Child", "localScale", {{0, 1, 1, 1}}), "");
 
   std::vector<std::string> missing;
-  clip.Apply(*root->transform(), 0.5f, [&](const AnimationTrack& t, std::string_view) { missing.push_back(t.path); });
+  clip.Apply(*root->transform(), 0.5f,
+             [&](const AnimationTrack& t, std::string_view) { missing.push_back(t.path); });
 
   EXPECT_EQ(flap->transform()->localPosition(), Vector3(7, 1, 9));  // only y is driven
   EXPECT_FLOAT_EQ(tint->color.a, 0.5f);
@@ -215,7 +214,8 @@ TEST(AnimationClipTest, ColorTrackWithoutAColourComponentIsReported) {
   AnimationClip clip;
   ASSERT_EQ(clip.AddTrack("", "color", {{0, 1, 0, 0, 1}}), "");
   std::string what;
-  clip.Apply(*root->transform(), 0, [&](const AnimationTrack&, std::string_view w) { what = std::string(w); });
+  clip.Apply(*root->transform(), 0,
+             [&](const AnimationTrack&, std::string_view w) { what = std::string(w); });
   EXPECT_NE(what.find("colour"), std::string::npos);
 }
 

@@ -32,9 +32,9 @@ class Poser : public Behaviour {
   }
 };
 
-std::shared_ptr<const AnimationClip> MakeClip(float length, AnimationWrap wrap,
-                                              std::initializer_list<std::tuple<const char*, const char*,
-                                                                               std::vector<std::vector<float>>>> tracks) {
+std::shared_ptr<const AnimationClip> MakeClip(
+    float length, AnimationWrap wrap,
+    std::initializer_list<std::tuple<const char*, const char*, std::vector<std::vector<float>>>> tracks) {
   auto clip = std::make_shared<AnimationClip>();
   clip->wrap = wrap;
   for (const auto& [path, property, keys] : tracks) EXPECT_EQ(clip->AddTrack(path, property, keys), "");
@@ -73,8 +73,11 @@ TEST_F(AnimatorTest, PlayAtANormalisedTimePosesAtOnce) {
     Vector3 position;
     float alpha;
   };
-  const Case cases[] = {{0.0f, {0, 0, 0}, 1.0f}, {0.5f, {1, 2, 0}, 0.5f}, {1.0f, {2, 4, 0}, 0.0f},
-                        {1.7f, {2, 4, 0}, 0.0f}, {-0.3f, {0, 0, 0}, 1.0f}};
+  const Case cases[] = {{0.0f, {0, 0, 0}, 1.0f},
+                        {0.5f, {1, 2, 0}, 0.5f},
+                        {1.0f, {2, 4, 0}, 0.0f},
+                        {1.7f, {2, 4, 0}, 0.0f},
+                        {-0.3f, {0, 0, 0}, 1.0f}};
   for (const Case& c : cases) {
     animator->Play("Open", -1, c.normalizedTime);
     EXPECT_EQ(flapPosition(), c.position) << c.normalizedTime;
@@ -112,7 +115,8 @@ TEST_F(AnimatorTest, PosedEveryFrameShowsExactlyThatTimeWhateverTheOrderOfCalls)
   // One poser created before the animator runs its update, one after: neither drifts by a frame.
   GameObject* other = world.CreateGameObject("Other");
   auto* otherAnimator = other->AddComponent<Animator>();
-  otherAnimator->AddState("Open", MakeClip(2, AnimationWrap::Once, {{"", "localPosition.x", {{0, 0}, {2, 2}}}}));
+  otherAnimator->AddState("Open",
+                          MakeClip(2, AnimationWrap::Once, {{"", "localPosition.x", {{0, 0}, {2, 2}}}}));
   GameObject* posers = world.CreateGameObject("Posers");
   auto* late = posers->AddComponent<Poser>();
   late->animator = animator;
@@ -169,7 +173,8 @@ TEST_F(AnimatorTest, UnknownStateWarnsOnceAndChangesNothing) {
 }
 
 TEST_F(AnimatorTest, LoopingStateWrapsAndCountsPasses) {
-  animator->AddState("Spin", MakeClip(1, AnimationWrap::Loop, {{"", "localPosition.z", {{0, 0}, {1, 10}}}}), 1);
+  animator->AddState("Spin", MakeClip(1, AnimationWrap::Loop, {{"", "localPosition.z", {{0, 0}, {1, 10}}}}),
+                     1);
   animator->Play("Spin");
   world.RunFrames(90);  // 1.5 passes
   EXPECT_NEAR(animator->normalizedTime(1), 1.5f, 1e-4f);
@@ -279,16 +284,17 @@ class RecordingContext : public FieldContext {
 };
 
 ContentValue FadeState() {
-  return Map({{"name", S("Fade")},
-              {"layer", S("1")},
-              {"wrap", S("ClampForever")},
-              {"speed", S("2")},
-              {"default", S("true")},
-              {"tracks", Seq({Map({{"path", S("Flap/Left")},
-                                   {"property", S("alpha")},
-                                   {"keys", Seq({Key({"0", "1"}), Key({"0.5", "0"})})}}),
-                              Map({{"property", S("localScale")}, {"keys", Seq({Key({"0", "1", "1", "1"})})}})})},
-              {"length", S("1")}});
+  return Map(
+      {{"name", S("Fade")},
+       {"layer", S("1")},
+       {"wrap", S("ClampForever")},
+       {"speed", S("2")},
+       {"default", S("true")},
+       {"tracks", Seq({Map({{"path", S("Flap/Left")},
+                            {"property", S("alpha")},
+                            {"keys", Seq({Key({"0", "1"}), Key({"0.5", "0"})})}}),
+                       Map({{"property", S("localScale")}, {"keys", Seq({Key({"0", "1", "1", "1"})})}})})},
+       {"length", S("1")}});
 }
 
 TEST(AnimatorContentTest, ReadsStatesFromContent) {
@@ -309,7 +315,8 @@ TEST(AnimatorContentTest, ReadsStatesFromContent) {
   EXPECT_EQ(fade.clip->tracks[0].path, "Flap/Left");
   EXPECT_EQ(fade.clip->tracks[1].path, "");
   EXPECT_EQ(states[1].clip->length, 0.0f);
-  EXPECT_EQ(FieldTraits<AnimatorState>::Dump(fade), "{name: Fade, layer: 1, length: 1, wrap: ClampForever, tracks: 2}");
+  EXPECT_EQ(FieldTraits<AnimatorState>::Dump(fade),
+            "{name: Fade, layer: 1, length: 1, wrap: ClampForever, tracks: 2}");
 
   // The clip drives a live object; a track whose path is missing there is named once.
   World world;
@@ -322,8 +329,9 @@ TEST(AnimatorContentTest, ReadsStatesFromContent) {
   animator->Play("Fade", -1, 0.5f);
   EXPECT_EQ(cube->transform()->localScale(), Vector3(1, 1, 1));
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].text,
-            "Cube (Animator): animation state 'Fade' cannot drive 'alpha' at 'Flap/Left': no object at this path");
+  EXPECT_EQ(
+      log.lines()[0].text,
+      "Cube (Animator): animation state 'Fade' cannot drive 'alpha' at 'Flap/Left': no object at this path");
 }
 
 TEST(AnimatorContentTest, BadStatesNameTheProblem) {
@@ -347,20 +355,23 @@ TEST(AnimatorContentTest, BadStatesNameTheProblem) {
       {Seq({withEntry("wrap", S("Loops"))}), "unknown wrap 'Loops' (did you mean 'Loop'?)"},
       {Seq({withEntry("length", S("-2"))}), "must not be negative"},
       {Seq({withEntry("speed", S(".inf"))}), "finite number"},
-      {Seq({withEntry("tracks", track("postion", Seq({Key({"0", "1"})})))}), "track 1: unknown animated property"},
+      {Seq({withEntry("tracks", track("postion", Seq({Key({"0", "1"})})))}),
+       "track 1: unknown animated property"},
       {Seq({withEntry("tracks", track("alpha", Seq({Key({"0", "1", "2"})})))}), "expected [time, 1 value]"},
       {Seq({withEntry("tracks", track("alpha", Seq({Key({"0", "x"})})))}), "expected a number, found 'x'"},
       {Seq({withEntry("tracks", track("alpha", S("0")))}), "needs 'keys'"},
       {Seq({withEntry("tracks", Seq({Map({{"property", S("alpha")}, {"key", S("1")}})}))}),
        "unknown animation track key 'key' (did you mean 'keys'?)"},
-      {Seq({Map({{"name", S("Open")}}), Map({{"name", S("Open")}})}), "a second animation state named 'Open' on layer 0"},
+      {Seq({Map({{"name", S("Open")}}), Map({{"name", S("Open")}})}),
+       "a second animation state named 'Open' on layer 0"},
       {S("Open"), "expected a list of animation states"},
   };
   for (const Case& c : cases) {
     RecordingContext ctx;
     std::vector<AnimatorState> states;
     FieldTraits<std::vector<AnimatorState>>::Read(states, c.states, ctx);
-    EXPECT_NE(ctx.all().find(c.mention), std::string::npos) << "wanted: " << c.mention << "\ngot: " << ctx.all();
+    EXPECT_NE(ctx.all().find(c.mention), std::string::npos)
+        << "wanted: " << c.mention << "\ngot: " << ctx.all();
   }
   // Two states of one name on different layers are fine.
   RecordingContext ctx;

@@ -1,0 +1,148 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+float Positive(float v) { return std::isfinite(v) && v > 0 ? v : 1.0f; }
+
+void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out, bool isRoot) {
+  if (!go.activeSelf()) return;
+  if (!isRoot) {
+    Canvas* nested = go.GetComponent<Canvas>();
+    if (nested && !nested->enabled()) return;
+  }
+  go.GetComponents(out);
+  Transform* t = go.transform();
+  for (int i = 0; i < t->childCount(); ++i) CollectGraphics(*t->GetChild(i)->gameObject(), out, false);
+}
+
+void SyncBelow(const GameObject& go) {
+  Transform* t = go.transform();
+  for (int i = 0; i < t->childCount(); ++i) {
+    const GameObject& child = *t->GetChild(i)->gameObject();
+    if (auto* rect = child.GetComponent<RectTransform>()) rect->Sync();
+    SyncBelow(child);
+  }
+}
+
+}  // namespace
+
+bool Canvas::isRootCanvas() const {
+  Transform* t = transform();
+  for (Transform* p = t ? t->parent() : nullptr; p; p = p->parent())
+    if (p->gameObject()->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  Transform* t = transform();
+  for (Transform* p = t ? t->parent() : nullptr; p; p = p->parent())
+    if (Canvas* c = p->gameObject()->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+RenderMode Canvas::effectiveRenderMode() const {
+  const Canvas* root = rootCanvas();
+  if (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera)
+    return RenderMode::ScreenSpaceOverlay;
+  return root->renderMode;
+}
+
+Camera* Canvas::eventCamera() const {
+  const Canvas* root = rootCanvas();
+  switch (effectiveRenderMode()) {
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return root->worldCamera.get();
+    case RenderMode::WorldSpace:
+      return root->worldCamera ? root->worldCamera.get() : Camera::main();
+  }
+  return nullptr;
+}
+
+Vector2 Canvas::pixelSize() const {
+  const Canvas* root = rootCanvas();
+  if (root->effectiveRenderMode() == RenderMode::ScreenSpaceCamera) {
+    const Camera* camera = root->worldCamera.get();
+    return {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())};
+  }
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+float Canvas::effectiveScaleFactor() const {
+  const Canvas* root = rootCanvas();
+  if (root->effectiveRenderMode() == RenderMode::WorldSpace) return 1.0f;
+  if (auto* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    return Positive(scaler->ComputeScaleFactor(root->pixelSize()));
+  return Positive(root->scaleFactor);
+}
+
+Vector2 Canvas::canvasSize() const { return pixelSize() / effectiveScaleFactor(); }
+
+RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+
+void Canvas::PlaceCanvas() {
+  if (!isRootCanvas() || !transform()) return;
+  const RenderMode mode = effectiveRenderMode();
+  if (mode == RenderMode::WorldSpace) return;
+  const float scale = effectiveScaleFactor();
+  if (GetComponent<CanvasScaler>()) scaleFactor = scale;
+  Transform* t = transform();
+  RectTransform* rect = rectTransform();
+  const Vector2 pivot = rect ? rect->pivot() : Vector2(0.5f, 0.5f);
+  const Vector2 size = canvasSize();
+
+  Vector3 position;
+  Quaternion rotation;
+  float worldPerUnit = scale;
+  if (mode == RenderMode::ScreenSpaceOverlay) {
+    Vector2 pixels = pixelSize();
+    position = {pixels.x * pivot.x, pixels.y * pivot.y, 0.0f};
+  } else {
+    const Camera* camera = worldCamera.get();
+    const Transform* ct = camera->transform();
+    float distance = planeDistance;
+    float viewHeight = camera->orthographic
+                           ? 2.0f * camera->orthographicSize
+                           : 2.0f * distance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    worldPerUnit = size.y > 0 && std::isfinite(viewHeight) ? viewHeight / size.y : 1.0f;
+    rotation = ct->rotation();
+    // The rectangle's centre sits on the view axis.
+    Vector3 centreOffset{(0.5f - pivot.x) * size.x * worldPerUnit, (0.5f - pivot.y) * size.y * worldPerUnit,
+                         0.0f};
+    position = ct->position() + ct->forward() * distance - rotation * centreOffset;
+  }
+  t->SetPosition(position);
+  t->SetRotation(rotation);
+  Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
+  auto divide = [](float w, float p) { return p != 0 ? w / p : w; };
+  t->SetLocalScale({divide(worldPerUnit, parentScale.x), divide(worldPerUnit, parentScale.y),
+                    divide(worldPerUnit, parentScale.z)});
+}
+
+void Canvas::UpdateLayout() {
+  if (!gameObject()) return;
+  PlaceCanvas();
+  if (auto* rect = rectTransform()) rect->Sync();
+  SyncBelow(*gameObject());
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+  std::vector<Graphic*> out;
+  if (gameObject()) CollectGraphics(*gameObject(), out, true);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/ui/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_raycast.h"
+#include "tests/engine/ui/ui_scene.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementSpec;
+using testing::UiScene;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps, const char* label) {
+  EXPECT_NEAR(a.x, b.x, eps) << label;
+  EXPECT_NEAR(a.y, b.y, eps) << label;
+  EXPECT_NEAR(a.z, b.z, eps) << label;
+}
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  Camera* MakeCamera(Vector3 position) {
+    GameObject* go = ui.world.CreateGameObject("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition(position);
+    return go->AddComponent<Camera>();
+  }
+  UiScene ui;
+};
+
+TEST_F(CanvasTest, OverlayCanvasPutsWorldCoordinatesInPixels) {
+  Canvas* canvas = ui.MakeCanvas();
+  canvas->scaleFactor = 2;
+  canvas->UpdateLayout();
+  EXPECT_EQ(canvas->transform()->position(), Vector3(960, 540, 0));
+  EXPECT_EQ(canvas->transform()->localScale(), Vector3(2, 2, 2));
+  EXPECT_EQ(canvas->canvasSize(), Vector2(960, 540));
+  RectTransform* corner =
+      ui.MakeElement(canvas->gameObject(), "Corner", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {5, 5}});
+  EXPECT_EQ(corner->GetWorldCorners()[0], Vector3(10, 10, 0));
+  EXPECT_EQ(corner->GetWorldCorners()[2], Vector3(30, 30, 0));
+  EXPECT_TRUE(RectangleContainsScreenPoint(*corner, {29, 29}));
+  EXPECT_FALSE(RectangleContainsScreenPoint(*corner, {31, 20}));
+
+  // A scaler decides over the canvas's own factor; without one, a factor that is not positive is 1.
+  canvas->scaleFactor = 0;
+  EXPECT_FLOAT_EQ(canvas->effectiveScaleFactor(), 1.0f);
+  canvas->gameObject()->AddComponent<CanvasScaler>()->scaleFactor = 3;
+  EXPECT_FLOAT_EQ(canvas->effectiveScaleFactor(), 3.0f);
+}
+
+TEST_F(CanvasTest, NestedCanvasBelongsToItsRoot) {
+  Canvas* root = ui.MakeCanvas("Root");
+  root->renderMode = RenderMode::WorldSpace;
+  RectTransform* inner = ui.MakeElement(root->gameObject(), "Inner");
+  auto* nested = inner->gameObject()->AddComponent<Canvas>();
+  nested->renderMode = RenderMode::ScreenSpaceOverlay;  // ignored: the root decides
+  EXPECT_FALSE(nested->isRootCanvas());
+  EXPECT_EQ(nested->rootCanvas(), root);
+  EXPECT_EQ(nested->effectiveRenderMode(), RenderMode::WorldSpace);
+  auto* a = root->gameObject()->AddComponent<Image>();
+  auto* b = inner->gameObject()->AddComponent<Image>();
+  EXPECT_EQ(root->GraphicsInDrawOrder(), (std::vector<Graphic*>{a, b}));
+  nested->SetEnabled(false);
+  EXPECT_EQ(root->GraphicsInDrawOrder(), std::vector<Graphic*>{a});
+}
+
+TEST_F(CanvasTest, CameraCanvasFillsTheCamerasView) {
+  Camera* camera = MakeCamera({0, 0, -10});
+  Canvas* canvas = ui.MakeCanvas("Hud", RenderMode::ScreenSpaceCamera);
+  canvas->worldCamera = camera;
+  canvas->planeDistance = 10;
+  canvas->UpdateLayout();
+  ExpectNear(canvas->transform()->position(), {0, 0, 0}, 1e-4f, "centre on the view axis");
+  RectTransform* box = ui.MakeElement(canvas->gameObject(), "Box",
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}});
+  // The canvas fills the view, so canvas units are pixels again.
+  auto corners = box->GetWorldCorners();
+  ExpectNear(camera->WorldToScreenPoint(corners[0]), {860, 490, 10}, 0.05f, "bottom left");
+  ExpectNear(camera->WorldToScreenPoint(corners[2]), {1060, 590, 10}, 0.05f, "top right");
+  EXPECT_TRUE(RectangleContainsScreenPoint(*box, {1059, 540}));
+  EXPECT_FALSE(RectangleContainsScreenPoint(*box, {1061, 540}));
+
+  // Without its camera the canvas works as an overlay.
+  canvas->worldCamera = nullptr;
+  EXPECT_EQ(canvas->effectiveRenderMode(), RenderMode::ScreenSpaceOverlay);
+  EXPECT_EQ(canvas->eventCamera(), nullptr);
+}
+
+TEST_F(CanvasTest, WorldCanvasIsReachedThroughTheMainCamera) {
+  MakeCamera({0, 0, -10});
+  Canvas* canvas = ui.MakeCanvas("Sign", RenderMode::WorldSpace);
+  canvas->rectTransform()->SetSizeDelta({4, 2});
+  canvas->transform()->SetPosition({0, 0, 5});
+  canvas->UpdateLayout();
+  EXPECT_EQ(canvas->transform()->position(), Vector3(0, 0, 5));  // left where the author put it
+  RectTransform* rect = canvas->rectTransform();
+  Vector2 local;
+  float distance = 0;
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*rect, {960, 540}, &local, nullptr, &distance));
+  EXPECT_NEAR(local.x, 0, 1e-4f);
+  EXPECT_NEAR(local.y, 0, 1e-4f);
+  EXPECT_NEAR(distance, 15 - 0.3f, 1e-3f);  // from the near plane
+  EXPECT_TRUE(RectangleContainsScreenPoint(*rect, {960, 540}));
+  EXPECT_FALSE(RectangleContainsScreenPoint(*rect, {100, 540}));
+
+  canvas->transform()->SetEulerAngles({0, 90, 0});  // edge-on
+  EXPECT_FALSE(RectangleContainsScreenPoint(*rect, {960, 540}));
+  canvas->transform()->SetPosition({0, 0, -20});  // behind the camera
+  canvas->transform()->SetEulerAngles({0, 0, 0});
+  EXPECT_FALSE(RectangleContainsScreenPoint(*rect, {960, 540}));
+}
+
+}  // namespace
+}  // namespace engine
