@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/anim/register_anim.h"
 #include "engine/audio/register_audio.h"
 #include "engine/content/object_builder.h"
 #include "engine/physics/register_physics.h"
 #include "engine/platform/ar/register_ar.h"
 #include "engine/render/register_render.h"
+#include "engine/ui/register_ui.h"
 
 namespace app {
 void RegisterAppComponents(engine::Registry& registry);
@@ -24,6 +26,8 @@ void RegisterAllComponents(engine::Registry& registry) {
   engine::RegisterRenderComponents(registry);
   engine::RegisterPhysicsComponents(registry);
   engine::RegisterAudioComponents(registry);
+  engine::RegisterAnimComponents(registry);
+  engine::RegisterUiComponents(registry);
   engine::RegisterArComponents(registry);
   app::RegisterAppComponents(registry);
 }

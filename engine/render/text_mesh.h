@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/color_target.h"
 #include "engine/assets/font.h"
 #include "engine/core/component.h"
 #include "engine/math/bounds.h"
@@ -37,7 +38,7 @@ struct TextLayout {
   float unitsPerPixel = 0;  // local units per font pixel
 };
 
-class TextMesh : public Component {
+class TextMesh : public Component, public ColorTarget {
   ENGINE_COMPONENT(TextMesh, Component)
 
  public:
@@ -52,6 +53,9 @@ class TextMesh : public Component {
   TextAnchor anchor = TextAnchor::UpperLeft;
   TextAlignment alignment = TextAlignment::Left;
   Color color = Color::white();
+  // Animation tracks on "color" and "alpha" reach the colour through this.
+  Color GetColor() const override { return color; }
+  void SetColor(const Color& c) override { color = c; }
 
   TextLayout Layout() const;
   Bounds localBounds() const { return Layout().bounds; }
