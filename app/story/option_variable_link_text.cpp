@@ -1,0 +1,14 @@
+#include "app/story/option_variable_link_text.h"
+
+void OptionVariableLinkText::Awake() {
+  parentOption = GetComponent<Option>();
+  savable = Savable(variableName, std::string());
+  Option* option = parentOption.get();
+  if (!option) {
+    engine::Log::Error(engine::ToText(gameObject()) +
+                       ": an OptionVariableLinkText node must sit on an Option object; it takes part in nothing");
+    return;
+  }
+  option->text = savable->GetString();
+  engine::Log::Info("Setting Option text to: " + option->text);
+}
