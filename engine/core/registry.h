@@ -325,36 +325,20 @@ class Registry::Builder {
     return *this;
   }
 
-  // A field read and printed through the component's own functions (for properties).
-  template <class F>
-  Builder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
+  // A field read and printed through the component's own functions (for properties). The setter
+  // may take the value or a const reference to it.
+  template <class G, class S>
+  Builder& Property(std::string name, G (T::*getter)() const, S setter) {
+    using Value = std::decay_t<G>;
     FieldInfo info;
     info.name = std::move(name);
-    info.kind = FieldTraits<std::decay_t<F>>::Kind();
+    info.kind = FieldTraits<Value>::Kind();
     info.read = [getter, setter](Component& c, const ContentValue& v, FieldContext& ctx) {
-      std::decay_t<F> value = (static_cast<T&>(c).*getter)();
-      FieldTraits<std::decay_t<F>>::Read(value, v, ctx);
+      Value value = (static_cast<T&>(c).*getter)();
+      FieldTraits<Value>::Read(value, v, ctx);
       (static_cast<T&>(c).*setter)(value);
     };
-    info.dump = [getter](const Component& c) {
-      return FieldTraits<std::decay_t<F>>::Dump((static_cast<const T&>(c).*getter)());
-    };
-    entry_.fields.push_back(std::move(info));
-    return *this;
-  }
-  template <class F>
-  Builder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(const F&)) {
-    FieldInfo info;
-    info.name = std::move(name);
-    info.kind = FieldTraits<std::decay_t<F>>::Kind();
-    info.read = [getter, setter](Component& c, const ContentValue& v, FieldContext& ctx) {
-      std::decay_t<F> value = (static_cast<T&>(c).*getter)();
-      FieldTraits<std::decay_t<F>>::Read(value, v, ctx);
-      (static_cast<T&>(c).*setter)(value);
-    };
-    info.dump = [getter](const Component& c) {
-      return FieldTraits<std::decay_t<F>>::Dump((static_cast<const T&>(c).*getter)());
-    };
+    info.dump = [getter](const Component& c) { return FieldTraits<Value>::Dump((static_cast<const T&>(c).*getter)()); };
     entry_.fields.push_back(std::move(info));
     return *this;
   }

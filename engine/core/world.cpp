@@ -164,7 +164,7 @@ GameObject* World::CloneTree(const GameObject& original, IdRemap& map, std::vect
   return copy;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject* World::CloneLive(const GameObject& original, Transform* parent) {
   IdRemap map;
   std::vector<GameObject*> made;
   GameObject* copy = CloneTree(original, map, made);
@@ -179,10 +179,15 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     parent->children_.push_back(t);
   } else {
     AddRoot(t);
-    if (original.transform_->parent_) {
-      t->localPosition_ = original.transform_->position();
-      t->localRotation_ = original.transform_->rotation();
-    }
+  }
+  return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+  GameObject* copy = CloneLive(original, parent);
+  if (!parent && original.transform_->parent_) {
+    copy->transform_->localPosition_ = original.transform_->position();
+    copy->transform_->localRotation_ = original.transform_->rotation();
   }
   RefreshActivation(*copy);
   return copy;
@@ -190,23 +195,9 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                Transform* parent) {
-  IdRemap map;
-  std::vector<GameObject*> made;
-  GameObject* copy = CloneTree(original, map, made);
-  copy->SetName(original.name() + "(Clone)");
-  for (auto& c : copy->components_) c->SetName(copy->name());
-  for (GameObject* go : made)
-    for (auto& c : go->components_) c->GetType().Remap(*c, map);
-  for (GameObject* go : made) go->live_ = true;
-  Transform* t = copy->transform_;
-  if (parent) {
-    t->parent_ = parent;
-    parent->children_.push_back(t);
-  } else {
-    AddRoot(t);
-  }
-  t->SetPosition(position);
-  t->SetRotation(rotation);
+  GameObject* copy = CloneLive(original, parent);
+  copy->transform_->SetPosition(position);
+  copy->transform_->SetRotation(rotation);
   RefreshActivation(*copy);
   return copy;
 }

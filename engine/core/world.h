@@ -144,6 +144,8 @@ class World {
   void FreeGraveyard();
   void RunHooks(FramePhase phase);
   GameObject* CloneTree(const GameObject& original, IdRemap& map, std::vector<GameObject*>& made);
+  // A remapped copy under `parent` (or at the root), live but before any lifecycle call.
+  GameObject* CloneLive(const GameObject& original, Transform* parent);
   void RemoveRoot(Transform* t);
   void AddRoot(Transform* t, int index = INT32_MAX);
   void DeliverPause(bool paused);
