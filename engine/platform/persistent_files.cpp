@@ -11,13 +11,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
-
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 // A path in quotes for messages, with control bytes escaped: paths can hold names taken from
 // downloads, and a newline in one must not start a forged log line.
@@ -80,39 +79,11 @@ FileResult<Container> ReadWholeFile(const std::string& fullPath) {
   return result;
 }
 
-// Writes and syncs a new file; an error text, empty on success. O_NOFOLLOW so that a symbolic
-// link at the temporary name cannot send the bytes somewhere else.
-std::string WriteAndSync(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return ErrnoText(errno);
-  std::string error;
-  while (!bytes.empty() && error.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
-    if (n < 0) {
-      if (errno != EINTR) error = ErrnoText(errno);
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (error.empty() && ::fsync(fd) != 0) error = ErrnoText(errno);
-  if (::close(fd) != 0 && error.empty()) error = ErrnoText(errno);
-  return error;
-}
-
 std::string ParentOf(const std::string& fullPath) {
   const auto slash = fullPath.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return fullPath.substr(0, slash);
-}
-
-// Makes a rename durable. Best effort: some file systems cannot sync a folder, and the rename
-// itself has already happened.
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 bool StatPath(const std::string& fullPath, struct stat& info) { return ::stat(fullPath.c_str(), &info) == 0; }

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -21,8 +22,6 @@ namespace {
 // Corrupt files are kept, not deleted, so that someone can look at them; past this many the
 // folder is plainly in trouble and we stop adding more.
 constexpr int kMaxSetAsideFiles = 1000;
-
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 std::string Quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
@@ -50,38 +49,6 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, std::stri
   }
   ::close(fd);
   return ReadOutcome::Read;
-}
-
-// Writes `bytes` to `path` (created or truncated) and waits until they are on the disk. Returns
-// an error text, empty on success. O_NOFOLLOW: a symbolic link planted at the temporary name
-// must not redirect the write elsewhere.
-std::string WriteAndSync(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return ErrnoText(errno);
-  std::string error;
-  while (!bytes.empty() && error.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
-    if (n < 0) {
-      if (errno != EINTR) error = ErrnoText(errno);
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (error.empty() && ::fsync(fd) != 0) error = ErrnoText(errno);
-  // close() can report a delayed write error (e.g. on network file systems).
-  if (::close(fd) != 0 && error.empty()) error = ErrnoText(errno);
-  return error;
-}
-
-// Makes a rename in `filePath`'s folder durable. Best effort: the rename has happened either way,
-// and some file systems refuse to sync a folder.
-void SyncParentFolder(const std::string& filePath) {
-  std::string folder = std::filesystem::path(filePath).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Renames without replacing an existing target. Returns 0 or an errno value.
@@ -294,7 +261,7 @@ bool PreferenceStore::Save() {
                Quoted(filePath_) + " (" + error + ")");
     return false;
   }
-  SyncParentFolder(filePath_);
+  SyncFolder(std::filesystem::path(filePath_).parent_path().string());
   dirty_ = false;
   return true;
 }
