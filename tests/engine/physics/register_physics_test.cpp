@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
-#include "tests/engine/physics/field_reader.h"
+#include "tests/support/field_reader.h"
 
 namespace engine {
 namespace {

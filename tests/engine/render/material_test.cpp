@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/field_reader.h"
+#include "tests/support/field_reader.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
-#include "tests/engine/render/field_reader.h"
+#include "tests/support/field_reader.h"
 
 namespace engine {
 namespace {
