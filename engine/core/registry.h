@@ -98,8 +98,9 @@ class Registry {
   ComponentType& Entry(const TypeInfo& type);
   std::map<std::string, ComponentType, std::less<>> types_;
   std::unordered_map<const TypeInfo*, ComponentType*> byType_;
-  std::unordered_map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
-  std::unordered_map<std::type_index, std::string> enumNames_;
+  // Enum members are facts of the C++ type, shared by every registry: a field reads its enum's
+  // members whichever registry loaded the file.
+  static inline std::unordered_map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -191,7 +192,7 @@ template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string Kind() { return detail::TypeNameOf(typeid(E)); }
   static void Read(E& f, const ContentValue& v, FieldContext& ctx) {
-    const auto* members = Registry::Global().EnumMembers<E>();
+    const auto* members = Registry::Global().EnumMembers<E>();  // shared by all registries
     if (!members) {
       ctx.Fail(v, "enum " + Kind() + " is not registered");
       return;

@@ -9,29 +9,29 @@
 
 namespace engine {
 
+void RegisterTextEnums(Registry& r) {
+  r.Enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                      {"UpperCenter", TextAnchor::UpperCenter},
+                      {"UpperRight", TextAnchor::UpperRight},
+                      {"MiddleLeft", TextAnchor::MiddleLeft},
+                      {"MiddleCenter", TextAnchor::MiddleCenter},
+                      {"MiddleRight", TextAnchor::MiddleRight},
+                      {"LowerLeft", TextAnchor::LowerLeft},
+                      {"LowerCenter", TextAnchor::LowerCenter},
+                      {"LowerRight", TextAnchor::LowerRight}});
+  r.Enum<TextAlignment>({{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}});
+  r.Enum<FontStyle>({{"Normal", FontStyle::Normal},
+                     {"Bold", FontStyle::Bold},
+                     {"Italic", FontStyle::Italic},
+                     {"BoldAndItalic", FontStyle::BoldAndItalic}});
+}
+
 void RegisterRenderComponents(Registry& r) {
-  // Enum fields look their members up in the global registry, so the enums go there as well.
-  for (Registry* target : {&r, &Registry::Global()}) {
-    target->Enum<CameraClearFlags>({{"Skybox", CameraClearFlags::Skybox},
-                                    {"SolidColor", CameraClearFlags::SolidColor},
-                                    {"Depth", CameraClearFlags::Depth},
-                                    {"Nothing", CameraClearFlags::Nothing}});
-    target->Enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
-                              {"UpperCenter", TextAnchor::UpperCenter},
-                              {"UpperRight", TextAnchor::UpperRight},
-                              {"MiddleLeft", TextAnchor::MiddleLeft},
-                              {"MiddleCenter", TextAnchor::MiddleCenter},
-                              {"MiddleRight", TextAnchor::MiddleRight},
-                              {"LowerLeft", TextAnchor::LowerLeft},
-                              {"LowerCenter", TextAnchor::LowerCenter},
-                              {"LowerRight", TextAnchor::LowerRight}});
-    target->Enum<TextAlignment>(
-        {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}});
-    target->Enum<FontStyle>({{"Normal", FontStyle::Normal},
-                             {"Bold", FontStyle::Bold},
-                             {"Italic", FontStyle::Italic},
-                             {"BoldAndItalic", FontStyle::BoldAndItalic}});
-  }
+  r.Enum<CameraClearFlags>({{"Skybox", CameraClearFlags::Skybox},
+                            {"SolidColor", CameraClearFlags::SolidColor},
+                            {"Depth", CameraClearFlags::Depth},
+                            {"Nothing", CameraClearFlags::Nothing}});
+  RegisterTextEnums(r);
 
   // Behaviour's enabled flag, read and set through the camera type (member pointers to a base's
   // functions do not deduce as the derived type's).

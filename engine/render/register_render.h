@@ -6,5 +6,7 @@
 namespace engine {
 
 void RegisterRenderComponents(Registry& registry);
+// The text enums (TextAnchor, TextAlignment, FontStyle), which UI texts use too.
+void RegisterTextEnums(Registry& registry);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/rect_field.h"
+#include "engine/render/register_render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -17,49 +18,33 @@
 namespace engine {
 
 void RegisterUiComponents(Registry& r) {
-  // Enum fields look their members up in the global registry, so the enums go there as well.
-  // TextAnchor and FontStyle are the rendering library's; they are registered here too (with the
-  // same members) so UI content reads without the rendering components registered.
-  for (Registry* target : {&r, &Registry::Global()}) {
-    target->Enum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                              {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-                              {"WorldSpace", RenderMode::WorldSpace}});
-    target->Enum<CanvasScaler::ScaleMode>(
-        {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
-         {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
-    target->Enum<CanvasScaler::ScreenMatchMode>(
-        {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
-         {"Expand", CanvasScaler::ScreenMatchMode::Expand},
-         {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
-    target->Enum<ImageType>({{"Simple", ImageType::Simple},
-                             {"Sliced", ImageType::Sliced},
-                             {"Tiled", ImageType::Tiled},
-                             {"Filled", ImageType::Filled}});
-    target->Enum<FillMethod>({{"Horizontal", FillMethod::Horizontal},
-                              {"Vertical", FillMethod::Vertical},
-                              {"Radial90", FillMethod::Radial90},
-                              {"Radial180", FillMethod::Radial180},
-                              {"Radial360", FillMethod::Radial360}});
-    target->Enum<HorizontalWrapMode>(
-        {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
-    target->Enum<VerticalWrapMode>(
-        {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
-    target->Enum<Button::Transition>(
-        {{"None", Button::Transition::None}, {"ColorTint", Button::Transition::ColorTint}});
-    target->Enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
-                              {"UpperCenter", TextAnchor::UpperCenter},
-                              {"UpperRight", TextAnchor::UpperRight},
-                              {"MiddleLeft", TextAnchor::MiddleLeft},
-                              {"MiddleCenter", TextAnchor::MiddleCenter},
-                              {"MiddleRight", TextAnchor::MiddleRight},
-                              {"LowerLeft", TextAnchor::LowerLeft},
-                              {"LowerCenter", TextAnchor::LowerCenter},
-                              {"LowerRight", TextAnchor::LowerRight}});
-    target->Enum<FontStyle>({{"Normal", FontStyle::Normal},
-                             {"Bold", FontStyle::Bold},
-                             {"Italic", FontStyle::Italic},
-                             {"BoldAndItalic", FontStyle::BoldAndItalic}});
-  }
+  // The text enums are the rendering library's; UI texts read them too.
+  RegisterTextEnums(r);
+  r.Enum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                      {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                      {"WorldSpace", RenderMode::WorldSpace}});
+  r.Enum<CanvasScaler::ScaleMode>(
+      {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+       {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
+  r.Enum<CanvasScaler::ScreenMatchMode>(
+      {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+       {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+       {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
+  r.Enum<ImageType>({{"Simple", ImageType::Simple},
+                     {"Sliced", ImageType::Sliced},
+                     {"Tiled", ImageType::Tiled},
+                     {"Filled", ImageType::Filled}});
+  r.Enum<FillMethod>({{"Horizontal", FillMethod::Horizontal},
+                      {"Vertical", FillMethod::Vertical},
+                      {"Radial90", FillMethod::Radial90},
+                      {"Radial180", FillMethod::Radial180},
+                      {"Radial360", FillMethod::Radial360}});
+  r.Enum<HorizontalWrapMode>(
+      {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
+  r.Enum<VerticalWrapMode>(
+      {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
+  r.Enum<Button::Transition>(
+      {{"None", Button::Transition::None}, {"ColorTint", Button::Transition::ColorTint}});
 
   r.Add<Canvas>()
       .Field("renderMode", &Canvas::renderMode)

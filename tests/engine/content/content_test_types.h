@@ -37,7 +37,7 @@ struct Marker : Behaviour {
 
 inline void RegisterTestTypes(Registry& r) {
   RegisterCoreComponents(r);
-  Registry::Global().Enum<Side>({{"Up", Side::Up}, {"Down", Side::Down}, {"Left", Side::Left}, {"Right", Side::Right}});
+  r.Enum<Side>({{"Up", Side::Up}, {"Down", Side::Down}, {"Left", Side::Left}, {"Right", Side::Right}});
   r.Add<Marker>()
       .Field("speed", &Marker::speed)
       .Field("count", &Marker::count)
