@@ -1,0 +1,422 @@
+#include "app/remote/flenn_multi_target_core.h"
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/remote/flenn_cube_core.h"
+#include "app/sdk/flenn_utility.h"
+#include "app/sdk/sdk_requests.h"
+#include "engine/assets/text_asset.h"
+#include "engine/content/resource_store.h"
+#include "engine/platform/ar/dataset_description.h"
+#include "engine/platform/http.h"
+#include "engine/platform/network.h"
+#include "engine/platform/persistent_files.h"
+#include "engine/platform/platform.h"
+
+namespace FlennCube {
+
+namespace {
+
+engine::Platform* RunningPlatform() {
+  engine::Platform* platform = engine::Platform::Current();
+  if (!platform) engine::Log::Error("FlennMultiTargetCore: no platform is running");
+  return platform;
+}
+
+engine::PersistentFiles* Files() {
+  engine::Platform* platform = RunningPlatform();
+  return platform ? &platform->files() : nullptr;
+}
+
+bool NetworkReachable() {
+  engine::Platform* platform = RunningPlatform();
+  return platform && platform->network().isReachable();
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  while (true) {
+    size_t found = text.find(from, at);
+    if (found == std::string::npos) break;
+    out.append(text, at, found - at);
+    out.append(to);
+    at = found + from.size();
+  }
+  out.append(text, at, std::string::npos);
+  text = std::move(out);
+}
+
+struct ScaleRule {
+  std::string_view start;
+  std::string_view end;
+  bool fullSize;  // s, one space, s; otherwise half the edge
+};
+
+// Order matters: each rule works on the previous one's result.
+constexpr ScaleRule kScaleRules[] = {
+    {"size=\"", "\"/>", true},
+    {".Left\" translation=\"-", " 0 0\" rotation", false},
+    {".Right\" translation=\"", " 0 0\" rotation", false},
+    {".Front\" translation=\"0 0 ", "\" rotation", false},
+    {".Back\" translation=\"0 0 -", "\" rotation", false},
+    {".Top\" translation=\"0 ", " 0\" rotation", false},
+    {".Bottom\" translation=\"0 -", " 0\" rotation", false},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Text rules
+
+std::string FlennMultiTargetCore::ScaleNumberText(float value) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+  if (error != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+std::string FlennMultiTargetCore::ExtractString(std::string_view sourceStr, std::string_view startTag,
+                                                std::string_view endTag) {
+  size_t start = sourceStr.find(startTag);
+  if (start == std::string_view::npos) return std::string();
+  start += startTag.size();
+  size_t end = sourceStr.find(endTag, start);
+  if (end == std::string_view::npos) return std::string();
+  return std::string(sourceStr.substr(start, end - start));
+}
+
+std::string FlennMultiTargetCore::ScaleFactorTheXML(std::string_view XMLData, float cubeScaleFactorTp) {
+  if (debug) engine::Log::Info("--- Scale Factor is : " + engine::ToText(cubeScaleFactorTp));
+  std::string size = ScaleNumberText(cubeScaleFactorTp);
+  std::string half = ScaleNumberText(cubeScaleFactorTp * 0.5f);
+  std::string fullValue = size + " " + size;
+  std::string text(XMLData);
+  for (const ScaleRule& rule : kScaleRules) {
+    std::string old = ExtractString(text, rule.start, rule.end);
+    std::string from = std::string(rule.start) + old + std::string(rule.end);
+    std::string to = std::string(rule.start) + (rule.fullSize ? fullValue : half) + std::string(rule.end);
+    ReplaceAll(text, from, to);
+  }
+  return text;
+}
+
+int FlennMultiTargetCore::DateNumber(const engine::DateTime& local) {
+  // 64-bit on the way: year * 1,000,000 leaves 32 bits after the year 2147.
+  std::int64_t yearPart = (static_cast<std::int64_t>(local.year) * 1000000) % 100000000;
+  return static_cast<int>(yearPart + local.month * 10000 + local.day * 100 + local.hour);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preferences of this cache
+
+std::string FlennMultiTargetCore::GetString(std::string_view key, std::string_view defaultStr) {
+  return FlennUtility::ReadString(key).value_or(std::string(defaultStr));
+}
+
+void FlennMultiTargetCore::SetString(std::string_view key, std::string_view value) {
+  FlennUtility::SetString(key, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+bool FlennMultiTargetCore::WriteDescription(std::string_view text) {
+  engine::PersistentFiles* files = Files();
+  if (!files) return false;
+  ++s_descriptionWrites;
+  return files->WriteText(kDescriptionPath, text).ok;
+}
+
+void FlennMultiTargetCore::LoadInitData(float cubeScaleFactorTp) {
+  if (debug) engine::Log::Info("Load Flenn Initdata");
+  engine::PersistentFiles* files = Files();
+  if (!files) return;
+  if (!files->CreateDirectory(PATH_MultiFile) || !files->CreateDirectory(PATH_FlennPrefs)) return;
+  engine::ResourceStore* store = engine::ResourceStore::Current();
+  if (!store) {
+    engine::Log::Error("FlennMultiTargetCore: no resource store to copy the bundled dataset from");
+    return;
+  }
+  std::string error;
+  std::shared_ptr<engine::TextAsset> description = store->Load<engine::TextAsset>("FlennCube", &error);
+  if (!description) {
+    engine::Log::Error("FlennMultiTargetCore: the bundled dataset description \"FlennCube\" is missing: " +
+                       error);
+    return;
+  }
+  std::shared_ptr<engine::TextAsset> data = store->Load<engine::TextAsset>("FlennCubeDat", &error);
+  if (!data) {
+    engine::Log::Error("FlennMultiTargetCore: the bundled dataset data \"FlennCubeDat\" is missing: " +
+                       error);
+    return;
+  }
+  WriteDescription(ScaleFactorTheXML(description->text(), cubeScaleFactorTp));
+  files->WriteBytes(kDataPath, data->bytes());
+  description.reset();
+  data.reset();
+  store->ReleaseUnusedAssets();
+}
+
+void FlennMultiTargetCore::UpdateScaleEditor(float cubeScaleFactorTp) {
+  engine::PersistentFiles* files = Files();
+  if (!files) return;
+  if (!files->FileExists(kDescriptionPath)) {
+    LoadInitData(cubeScaleFactorTp);
+    return;
+  }
+  if (FlennUtility::GetFloat("cubeScaleFactor") == cubeScaleFactorTp) return;
+  engine::FileResult<std::string> read = files->ReadText(kDescriptionPath);
+  if (!read) {
+    engine::Log::Error(read.error);
+    return;
+  }
+  if (debug) engine::Log::Info("--- UpdateScaleEditor");
+  if (WriteDescription(ScaleFactorTheXML(*read.value, cubeScaleFactorTp)))
+    FlennUtility::SetFloat("cubeScaleFactor", cubeScaleFactorTp);
+}
+
+engine::Routine FlennMultiTargetCore::UpdateScale(float cubeScaleFactorTp) {
+  engine::PersistentFiles* files = Files();
+  if (!files) co_return;
+  if (files->FileExists(kDescriptionPath)) {
+    engine::FileResult<std::string> read = files->ReadText(kDescriptionPath);
+    if (!read) {
+      engine::Log::Error(read.error);
+      co_return;
+    }
+    std::uint64_t writesAtRead = s_descriptionWrites;
+    co_await engine::NextFrame{};
+    // Someone rescaled (or replaced) the description during the wait, to a factor at least as
+    // new as ours: writing our older text now would undo it.
+    if (s_descriptionWrites != writesAtRead) co_return;
+    files = Files();
+    if (!files) co_return;
+    if (debug) engine::Log::Info("--- UpdateScale");
+    if (WriteDescription(ScaleFactorTheXML(*read.value, cubeScaleFactorTp)))
+      FlennUtility::SetFloat("cubeScaleFactor", cubeScaleFactorTp);
+  } else {
+    LoadInitData(cubeScaleFactorTp);
+    co_await engine::NextFrame{};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installing a download
+
+bool FlennMultiTargetCore::CommitInstall(const std::string& version, int checkTime) {
+  engine::PersistentFiles* files = Files();
+  if (!files) return false;
+  // The data file first: the description is what names the dataset, and the marker still
+  // stands until both are in place, so a crash in between is finished at the next start.
+  if (files->FileExists(kNewDataPath) && !files->Move(kNewDataPath, kDataPath)) return false;
+  if (files->FileExists(kNewDescriptionPath)) {
+    ++s_descriptionWrites;
+    if (!files->Move(kNewDescriptionPath, kDescriptionPath)) return false;
+  }
+  SetString("FlennMultiTargetVersion", version);
+  FlennUtility::SetInt("FlennTargetCoreCheckTime", checkTime);
+  return files->Delete(kInstallMarkerPath).ok;
+}
+
+void FlennMultiTargetCore::RecoverInterruptedInstall() {
+  engine::PersistentFiles* files = Files();
+  if (!files) return;
+  if (!files->FileExists(kInstallMarkerPath)) {
+    // Written before the marker: an install that never committed. The old pair is intact.
+    files->Delete(kNewDescriptionPath);
+    files->Delete(kNewDataPath);
+    return;
+  }
+  engine::FileResult<std::string> marker = files->ReadText(kInstallMarkerPath);
+  std::optional<int> checkTime;
+  std::string version;
+  if (marker) {
+    size_t newline = marker.value->find('\n');
+    if (newline != std::string::npos) {
+      checkTime = FlennUtility::ParseInt(std::string_view(*marker.value).substr(0, newline));
+      version = marker.value->substr(newline + 1);
+    }
+  }
+  if (!checkTime) {
+    // Cannot happen short of outside tampering (the marker is written atomically). The new files
+    // are complete either way; without the version the next check simply downloads again.
+    engine::Log::Error("FlennMultiTargetCore: the dataset install marker \"" +
+                       files->FullPath(kInstallMarkerPath) +
+                       "\" is unreadable; finishing the install without its version");
+    if (files->FileExists(kNewDataPath)) files->Move(kNewDataPath, kDataPath);
+    if (files->FileExists(kNewDescriptionPath)) files->Move(kNewDescriptionPath, kDescriptionPath);
+    files->Delete(kInstallMarkerPath);
+    return;
+  }
+  engine::Log::Warning("FlennMultiTargetCore: finishing the dataset install of version \"" + version +
+                       "\" that was interrupted");
+  CommitInstall(version, *checkTime);
+}
+
+bool FlennMultiTargetCore::InstallDownloadedDataset(const std::string& scaledXml,
+                                                    std::span<const std::uint8_t> data) {
+  engine::DatasetParseResult parsed = engine::ParseDatasetDescription(scaledXml, "downloaded FlennCube.xml");
+  if (!parsed) {
+    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: " + parsed.error);
+    return false;
+  }
+  if (parsed.description->trackables.empty()) {
+    engine::Log::Error(
+        "error - Downloaded dataset refused, the old dataset stays: FlennCube.xml describes no target");
+    return false;
+  }
+  if (data.empty()) {
+    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: FlennCube.dat is empty");
+    return false;
+  }
+  engine::PersistentFiles* files = Files();
+  if (!files) return false;
+  bool written = files->CreateDirectory(PATH_MultiFile) && files->WriteText(kNewDescriptionPath, scaledXml) &&
+                 files->WriteBytes(kNewDataPath, data) &&
+                 files->WriteText(kInstallMarkerPath, std::to_string(currentTime) + "\n" + newVersion);
+  if (!written) {
+    files->Delete(kNewDescriptionPath);
+    files->Delete(kNewDataPath);
+    return false;
+  }
+  return CommitInstall(newVersion, currentTime);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle and update
+
+void FlennMultiTargetCore::Awake() {
+  if (instance()) {
+    // Never started: the whole object goes at the end of the frame.
+    SetEnabled(false);
+    world()->Destroy(gameObject());
+    engine::Log::Error("More Than 1 FlennMultiTargetCore!!!");
+    return;
+  }
+  s_ins = this;
+  debug = FlennCubeCore::CurrentDebugMode();
+  if (engine::Platform* platform = RunningPlatform()) {
+    URL_Com = ServerBase(platform->settings().dataServer) + "/PBSDK/MULTICUBE/";
+  }
+  engine::PersistentFiles* files = Files();
+  if (!files) return;
+  s_dataSet = files->FullPath(kDescriptionPath);
+  files->CreateDirectory(PATH_MultiFile);
+  files->CreateDirectory(PATH_FlennPrefs);
+  RecoverInterruptedInstall();
+
+  float current = FlennCubeCore::CurrentScaleFactor();
+  if (files->FileExists(kDescriptionPath) && files->FileExists(kDataPath)) {
+    float saved = FlennUtility::GetFloat("cubeScaleFactor");
+    if (saved == current) return;
+    if (debug)
+      engine::Log::Info("--- Saved " + engine::ToText(saved) + "   Current " + engine::ToText(current));
+    StartRoutine(UpdateScale(current));
+  } else {
+    LoadInitData(current);
+  }
+}
+
+void FlennMultiTargetCore::Start() {
+  currVersion = GetString("FlennMultiTargetVersion", kBundledVersion);
+  StartCheckUpdate();
+}
+
+void FlennMultiTargetCore::StartCheckUpdate() {
+  if (NetworkReachable()) {
+    StartRoutine(CheckUpdate());
+  } else {
+    Invoke("StartCheckUpdate", kCheckRetrySeconds);
+  }
+}
+
+void FlennMultiTargetCore::StartUpdateFiles() {
+  if (NetworkReachable()) {
+    StartRoutine(UpdateFiles());
+  } else {
+    Invoke("StartUpdateFiles", kFilesRetrySeconds);
+  }
+}
+
+engine::Routine FlennMultiTargetCore::CheckUpdate() {
+  currentTime = DateNumber(engine::Clock::Now());
+  if (FlennUtility::GetInt("FlennTargetCoreCheckTime") >= currentTime) co_return;  // installed this hour
+  engine::Platform* platform = RunningPlatform();
+  if (!platform) co_return;
+  if (debug) engine::Log::Info("Start Check Update");
+  std::shared_ptr<engine::HttpRequest> request = platform->http().Get(URL_Com + "?action=version");
+  co_await engine::WaitFor{request};
+  if (RequestFailed(*request)) {
+    if (debug) engine::Log::Error("mywww.error - " + RequestErrorText(*request));
+    Invoke("StartCheckUpdate", kCheckRetrySeconds);
+    co_return;
+  }
+  std::string version = request->text();
+  if (version != currVersion) {
+    newVersion = std::move(version);
+    StartUpdateFiles();
+  } else if (debug) {
+    engine::Log::Warning("DB Version Are Same");
+  }
+}
+
+engine::Routine FlennMultiTargetCore::UpdateFiles() {
+  engine::Platform* platform = RunningPlatform();
+  if (!platform) co_return;
+  if (debug) engine::Log::Info("Start File Update");
+  std::shared_ptr<engine::HttpRequest> xmlRequest =
+      platform->http().Get(URL_Com + "?action=file&arg=FlennCube.xml");
+  co_await engine::WaitFor{xmlRequest};
+  if (RequestFailed(*xmlRequest)) {
+    if (debug) engine::Log::Error("error - Download FlennCube.xml Server Error");
+    xmlRequest.reset();
+    Invoke("StartUpdateFiles", kFilesRetrySeconds);
+    co_return;
+  }
+  platform = RunningPlatform();
+  if (!platform) co_return;
+  std::shared_ptr<engine::HttpRequest> datRequest =
+      platform->http().Get(URL_Com + "?action=file&arg=FlennCube.dat");
+  co_await engine::WaitFor{datRequest};
+  if (RequestFailed(*datRequest)) {
+    if (debug) engine::Log::Error("error - Download FlennCube.dat Server Error");
+    xmlRequest.reset();
+    datRequest.reset();
+    Invoke("StartUpdateFiles", kFilesRetrySeconds);
+    co_return;
+  }
+  if (debug) engine::Log::Info("--- UpdateFiles");
+  std::string scaled = ScaleFactorTheXML(xmlRequest->text(), FlennCubeCore::CurrentScaleFactor());
+  bool installed = InstallDownloadedDataset(scaled, datRequest->bytes());
+  xmlRequest.reset();
+  datRequest.reset();
+  if (!installed) {
+    Invoke("StartUpdateFiles", kFilesRetrySeconds);
+    co_return;
+  }
+  currVersion = newVersion;
+  if (debug) engine::Log::Info("Done File Update");
+  RestartGame();
+}
+
+void FlennMultiTargetCore::DeleteAll() {
+  engine::World* w = world();
+  // A snapshot: destruction at the end of the frame, the list is not changed while walked.
+  std::vector<engine::Transform*> roots = w->rootObjects();
+  for (engine::Transform* root : roots) w->Destroy(root->gameObject());
+}
+
+void FlennMultiTargetCore::RestartGame() {
+  engine::World* w = world();
+  DeleteAll();
+  w->LoadScene(0);
+}
+
+}  // namespace FlennCube

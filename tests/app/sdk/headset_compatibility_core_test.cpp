@@ -1,0 +1,419 @@
+#include "app/sdk/headset_compatibility_core.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/sdk/flenn_utility.h"
+#include "engine/platform/screen.h"
+#include "tests/app/sdk/sdk_data_fixture.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using FlennCube::FlennUtility;
+using FlennCube::HeadsetCompatibilityCore;
+using FlennCube::HeadsetsConfigurationData;
+using FlennCube::HeadsetsConfigurationDataList;
+
+const std::string kThumbA = "\x89PNG\r\n\x1a\n thumbnail A";
+const std::string kThumbB = "\xFF\xD8\xFF jpeg B";
+const std::string kThumbC = "\x89PNG\r\n\x1a\n thumbnail C";
+const std::string kProfileA =
+    R"({"headsetList":[{"size":{"x":4,"y":4},"positions":{"x":6,"y":0},"deviceScreen":{"x":0,"y":0,"z":0}}]})";
+const std::string kProfileC = R"({"headsetList":[{"size":{"x":5,"y":5}}]})";
+
+std::string Resource(const std::string& file) {
+  return test_support::ReadFileBytes(std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content/resources" /
+                                     file);
+}
+
+HeadsetsConfigurationData Entry(float x, float y, float dpi, bool ignoreDpi, float tag) {
+  HeadsetsConfigurationData d;
+  d.deviceScreen = engine::Vector3(x, y, dpi);
+  d.ignorDpi = ignoreDpi;
+  d.size = engine::Vector2(tag, tag);  // tells the entries apart
+  return d;
+}
+
+class HeadsetCoreTest : public sdk_test::SdkDataTest {
+ protected:
+  HeadsetCompatibilityCore* AddStore(bool debug = false) {
+    engine::GameObject* manager = world_->CreateGameObject("FlennCubeSDK");
+    auto* store = manager->AddComponent<HeadsetCompatibilityCore>();
+    store->debug = debug;
+    return store;
+  }
+  std::vector<std::string> Names(const HeadsetCompatibilityCore& store) const {
+    std::vector<std::string> names;
+    for (const auto& h : store.GetHeadsets()) names.push_back(h.name + (h.isSupported ? "+" : "-"));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Thumb(const std::string& name) const { return "/pbsdkdata/headset/thumb/" + name + ".thumb"; }
+  std::string Conf(const std::string& name) const { return "/pbsdkdata/headset/conf/" + name + ".conf"; }
+  void PublishLibrary(const std::string& version) {
+    ServerFile("headsets/A.thumb", kThumbA);
+    ServerFile("headsets/A.conf", kProfileA);
+    ServerFile("headsets/B.thumb", kThumbB);  // no profile: the server answers "none"
+    ServerFile("headsets/C.thumb", kThumbC);
+    ServerFile("headsets/C.conf", kProfileC);
+    ServerFile("headsets/version.txt", version + "\n");
+  }
+  int Today() const { return HeadsetCompatibilityCore::DayNumber(engine::Clock::Now()); }
+};
+
+TEST_F(HeadsetCoreTest, FreshInstallOfflineCopiesTheDefaultHeadsetAndRetriesEvery300Seconds) {
+  network().SetReachable(false);
+  engine::LogCapture log;
+  HeadsetCompatibilityCore* store = AddStore();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Set To Run mode"));
+  EXPECT_EQ(store->URL_Com, platform_->settings().dataServer + "/PBSDK/HEADSETS2/");
+  EXPECT_TRUE(DataFileExists("/pbsdkdata/headset/thumb"));
+  EXPECT_TRUE(DataFileExists("/pbsdkdata/playerprefs"));
+  Frame();
+  EXPECT_EQ(DataFile(Conf("Flenn")), Resource("FlennConf.json"));
+  EXPECT_EQ(DataFile(Thumb("Flenn")), Resource("FlennThumb.bytes"));
+  EXPECT_EQ(Names(*store), std::vector<std::string>{"Flenn+"});
+  EXPECT_EQ(store->GetHeadsets()[0].thumb.size(), Resource("FlennThumb.bytes").size());
+  EXPECT_FALSE(store->dataIsReady());
+  Advance(2.95);
+  EXPECT_FALSE(store->dataIsReady());
+  Advance(0.1);
+  EXPECT_TRUE(store->dataIsReady());
+
+  // The first check ran in the first frame (at 1/60 s): retries at 300 s and 600 s after it.
+  AdvanceTo(400);
+  EXPECT_EQ(http_->urls.size(), 0u);
+  EXPECT_TRUE(store->IsInvoking("StartCheckUpdate"));
+  network().SetReachable(true);
+  AdvanceTo(599.9);
+  EXPECT_EQ(http_->urls.size(), 0u);
+  AdvanceTo(600.2);
+  EXPECT_EQ(Requests("/PBSDK/HEADSETS2/?action=version"), 1);
+}
+
+TEST_F(HeadsetCoreTest, UpdateDownloadsTheLibraryRemovesStaleHeadsetsAndStoresVersionAndDate) {
+  PublishLibrary("5");
+  WriteDataFile(Thumb("Old"), "old thumb");
+  WriteDataFile(Conf("Old"), kProfileA);
+  WriteDataFile(Conf("B"), kProfileC);  // an older profile of a headset now answered "none"
+  HeadsetCompatibilityCore* store = AddStore();
+  Advance(0.1);
+
+  EXPECT_EQ(DataFile(Thumb("A")), kThumbA);
+  EXPECT_EQ(DataFile(Conf("A")), kProfileA);
+  EXPECT_EQ(DataFile(Thumb("B")), kThumbB);
+  EXPECT_EQ(DataFile(Conf("B")), kProfileC);  // "none" keeps what was there
+  EXPECT_EQ(DataFile(Thumb("C")), kThumbC);
+  // Not on the server's list: the stale headset and the default one go.
+  EXPECT_FALSE(DataFileExists(Thumb("Old")));
+  EXPECT_FALSE(DataFileExists(Conf("Old")));
+  EXPECT_FALSE(DataFileExists(Thumb("Flenn")));
+  EXPECT_FALSE(DataFileExists(Conf("Flenn")));
+  EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "5");
+  EXPECT_EQ(FlennUtility::GetInt("HeadsetCompatibilityCheckTime"), Today());
+  EXPECT_EQ(store->currVersion, "5");
+  // Reloaded without the ready delay.
+  EXPECT_TRUE(store->dataIsReady());
+  EXPECT_EQ(Names(*store), (std::vector<std::string>{"A+", "B+", "C+"}));
+  EXPECT_EQ(Requests("action=file&arg=list"), 1);
+}
+
+TEST_F(HeadsetCoreTest, NoneProfileWritesTheThumbnailOnlyAndTheHeadsetIsUnsupported) {
+  PublishLibrary("5");
+  HeadsetCompatibilityCore* store = AddStore();
+  Advance(0.1);
+  EXPECT_EQ(DataFile(Thumb("B")), kThumbB);
+  EXPECT_FALSE(DataFileExists(Conf("B")));
+  EXPECT_FALSE(store->CheckConf("B"));
+  EXPECT_FALSE(store->GetConf("B").has_value());
+  EXPECT_EQ(Names(*store), (std::vector<std::string>{"A+", "B-", "C+"}));
+}
+
+TEST_F(HeadsetCoreTest, AFailureOnTheThirdHeadsetKeepsTheFirstTwoAndRetriesTheWholeUpdateIn120Seconds) {
+  PublishLibrary("5");
+  std::filesystem::path aside = serverFolder_.path() / "aside";
+  std::filesystem::create_directories(aside);
+  // The server loses headset C between the list and C's profile: that request is a 404.
+  bool removed = false;
+  http_->beforeGet = [&](const std::string& url) {
+    if (!removed && url.ends_with("arg=C.conf")) {
+      std::filesystem::rename(serverRoot() / "headsets/C.thumb", aside / "C.thumb");
+      std::filesystem::rename(serverRoot() / "headsets/C.conf", aside / "C.conf");
+      removed = true;
+    }
+  };
+  engine::LogCapture log;
+  HeadsetCompatibilityCore* store = AddStore(/*debug=*/true);
+  Advance(0.1);
+  ASSERT_TRUE(removed);
+  EXPECT_TRUE(DataFileExists(Thumb("A")));
+  EXPECT_TRUE(DataFileExists(Conf("A")));
+  EXPECT_TRUE(DataFileExists(Thumb("B")));
+  EXPECT_FALSE(DataFileExists(Thumb("C")));
+  EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "");
+  EXPECT_EQ(FlennUtility::GetInt("HeadsetCompatibilityCheckTime"), 0);
+  EXPECT_FALSE(log.Contains("Done All File Download"));
+  EXPECT_TRUE(store->IsInvoking("StartUpdateFiles"));
+  bool loggedFailure = false;
+  for (const auto& line : log.lines())
+    loggedFailure |= line.level == engine::LogLevel::Error && line.text.find("C.conf") != std::string::npos;
+  EXPECT_TRUE(loggedFailure);
+
+  // The server has C again by the retry.
+  std::filesystem::rename(aside / "C.thumb", serverRoot() / "headsets/C.thumb");
+  std::filesystem::rename(aside / "C.conf", serverRoot() / "headsets/C.conf");
+  Advance(119.8);
+  EXPECT_EQ(Requests("arg=list"), 1);
+  Advance(0.4);
+  EXPECT_EQ(Requests("arg=list"), 2);
+  EXPECT_EQ(Requests("action=version"), 1);  // the retry starts from the list
+  EXPECT_EQ(DataFile(Thumb("C")), kThumbC);
+  EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "5");
+  EXPECT_TRUE(log.Contains("Done All File Download"));
+}
+
+TEST_F(HeadsetCoreTest, SameVersionFetchesNothingAndStoresNoDate) {
+  PublishLibrary("5");
+  FlennUtility::SetString("FlennHeadsetVersion", "5");
+  engine::LogCapture log;
+  AddStore(/*debug=*/true);
+  Advance(1.9);
+  EXPECT_EQ(http_->urls.size(), 0u);  // a known version is checked 2 s after the first frame
+  Advance(0.2);
+  EXPECT_EQ(Requests("action=version"), 1);
+  EXPECT_EQ(Requests("action=file"), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "DB Version Are Same"));
+  EXPECT_EQ(FlennUtility::GetInt("HeadsetCompatibilityCheckTime"), 0);
+}
+
+TEST_F(HeadsetCoreTest, AfterACompleteDownloadTheServerIsNotAskedAgainThatDay) {
+  PublishLibrary("5");
+  AddStore();
+  Advance(0.1);
+  ASSERT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "5");
+  world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+  ServerFile("headsets/version.txt", "6");
+
+  AddStore();
+  Advance(3);
+  EXPECT_EQ(Requests("action=version"), 1);
+  world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+
+  clock().SetStart(engine::DateTime{2026, 1, 2, 0, 30, 0});  // the next day
+  AddStore();
+  Advance(3);
+  EXPECT_EQ(Requests("action=version"), 2);
+  EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "6");
+}
+
+TEST_F(HeadsetCoreTest, ServerErrorsOnTheVersionRetryIn300Seconds) {
+  // No headsets folder on the server: every request is a 404.
+  engine::LogCapture log;
+  HeadsetCompatibilityCore* store = AddStore(/*debug=*/true);
+  Advance(0.1);
+  EXPECT_EQ(Requests("action=version"), 1);
+  EXPECT_TRUE(store->IsInvoking("StartCheckUpdate"));
+  bool logged = false;
+  for (const auto& line : log.lines()) logged |= line.text.rfind("mywww.error - HTTP 404", 0) == 0;
+  EXPECT_TRUE(logged);
+  Advance(299.8);
+  EXPECT_EQ(Requests("action=version"), 1);
+  Advance(0.3);
+  EXPECT_EQ(Requests("action=version"), 2);
+  EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "");
+}
+
+TEST_F(HeadsetCoreTest, DebugModeOfTheCoreUsesTheDebugLibrary) {
+  ServerFile("headsets_debug/D.thumb", kThumbA);
+  ServerFile("headsets_debug/D.conf", kProfileA);
+  ServerFile("headsets_debug/version.txt", "1");
+  engine::LogCapture log;
+  LoadSdkScene(/*debugMode=*/true);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Set To Debug mode"));
+  Advance(0.1);
+  EXPECT_EQ(Requests("/PBSDK/HEADSETS2_Debug/?action=version"), 1);
+  EXPECT_EQ(DataFile(Thumb("D")), kThumbA);
+  EXPECT_TRUE(log.Contains("Start File Update"));
+}
+
+TEST_F(HeadsetCoreTest, ListItemsThatAreEmptyOrNotPlainFileNamesAreSkipped) {
+  // The reference server never lists such names, so a scripted one answers here.
+  test_support::HttpTestServer scripted;
+  scripted.AddHandler("/PBSDK/HEADSETS2/", [](const httplib::Request& request, httplib::Response& response) {
+    std::string action = request.get_param_value("action"), arg = request.get_param_value("arg");
+    if (action == "version")
+      response.set_content("3", "text/plain");
+    else if (arg == "list")
+      response.set_content("A,,B,../evil,.,sub/x", "text/plain");
+    else if (arg == "A.thumb")
+      response.set_content(kThumbA, "application/octet-stream");
+    else if (arg == "A.conf")
+      response.set_content(kProfileA, "application/json");
+    else if (arg == "B.thumb")
+      response.set_content(kThumbB, "application/octet-stream");
+    else if (arg == "B.conf")
+      response.set_content("none", "text/plain");
+    else
+      response.status = 404;
+  });
+  platform_->settings().dataServer = scripted.baseUrl();
+  WriteDataFile(Thumb("Third"), "x");
+  WriteDataFile(Conf("Third"), kProfileA);
+  HeadsetCompatibilityCore* store = AddStore();
+  Advance(0.1);
+  EXPECT_EQ(Names(*store), (std::vector<std::string>{"A+", "B-"}));
+  EXPECT_FALSE(DataFileExists(Thumb("Third")));
+  EXPECT_FALSE(DataFileExists(Conf("Third")));
+  EXPECT_EQ(Requests("evil"), 0);
+  EXPECT_EQ(Requests("sub"), 0);
+  EXPECT_EQ(Requests("arg=.thumb"), 0);
+  EXPECT_EQ(Requests("arg=..thumb"), 0);
+  EXPECT_FALSE(std::filesystem::exists(data_.path() / "pbsdkdata/headset/evil.thumb"));
+  EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "3");
+}
+
+TEST_F(HeadsetCoreTest, ProfilesThatAreNotJsonOrHaveNoEntriesCountAsNoProfile) {
+  const char* broken[] = {"{not json",
+                          R"({"headsetList": []})",
+                          R"({"headsetList": {}})",
+                          R"([1, 2])",
+                          R"({"headsetList": [{"size": {"x": "wide"}}]})",
+                          R"({"headsetList": [{"ignorDpi": "yes"}]})",
+                          R"({"headsetList": [{"size": {"x": 1e300}}]})",
+                          R"({"headsetList": [3]})",
+                          ""};
+  network().SetReachable(false);
+  HeadsetCompatibilityCore* store = AddStore();
+  Frame();
+  for (const char* text : broken) {
+    WriteDataFile(Conf("Flenn"), text);
+    engine::LogCapture log;
+    EXPECT_FALSE(store->CheckConf("Flenn")) << text;
+    EXPECT_FALSE(store->GetConf("Flenn").has_value()) << text;
+    ASSERT_FALSE(log.lines().empty()) << text;
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find(DataPath(Conf("Flenn"))), std::string::npos) << log.lines()[0].text;
+  }
+  // A usable profile with some keys left out: they keep the record's defaults.
+  WriteDataFile(Conf("Flenn"), R"({"headsetList": [{"size": {"x": 3}}]})");
+  std::optional<HeadsetsConfigurationData> conf = store->GetConf("Flenn");
+  ASSERT_TRUE(conf.has_value());
+  EXPECT_EQ(conf->size, engine::Vector2(3, 0));
+  EXPECT_EQ(conf->deviceScreen, engine::Vector3::zero());
+  EXPECT_TRUE(conf->ignorDpi);
+}
+
+TEST_F(HeadsetCoreTest, ADownloadedProfileThatIsNotUsableIsNotWritten) {
+  ServerFile("headsets/A.thumb", kThumbA);
+  ServerFile("headsets/A.conf", R"({"headsetList": []})");
+  ServerFile("headsets/version.txt", "2");
+  WriteDataFile(Conf("A"), kProfileA);
+  engine::LogCapture log;
+  HeadsetCompatibilityCore* store = AddStore();
+  Advance(0.1);
+  EXPECT_EQ(DataFile(Conf("A")), kProfileA);
+  EXPECT_EQ(DataFile(Thumb("A")), kThumbA);
+  EXPECT_EQ(Names(*store), std::vector<std::string>{"A+"});
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "Headset profile downloaded A.conf: headsetList is empty; not written"));
+}
+
+TEST_F(HeadsetCoreTest, GetConfPicksTheEntryForTheScreen) {
+  network().SetReachable(false);
+  struct Case {
+    int width, height;
+    float dpi;
+    float expectedSizeX;  // the bundled profile's entries: 4.6 any screen, 4.2 at 2960 x 1440 / 570, 4.8 at
+                          // 1920 x 1080
+  };
+  const Case cases[] = {{2960, 1440, 570, 4.2f},
+                        {2960, 1440, 560, 4.6f},
+                        {1920, 1080, 123, 4.8f},
+                        {1080, 1920, 400, 4.8f},
+                        {1280, 720, 320, 4.6f}};
+  for (const Case& c : cases) {
+    platform_->headlessScreen()->SetSize(c.width, c.height);
+    platform_->headlessScreen()->SetDpi(c.dpi);
+    HeadsetCompatibilityCore* store = AddStore();
+    Frame();
+    std::optional<HeadsetsConfigurationData> conf = store->GetConf("Flenn");
+    ASSERT_TRUE(conf.has_value());
+    EXPECT_FLOAT_EQ(conf->size.x, c.expectedSizeX) << c.width << "x" << c.height << "@" << c.dpi;
+    world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+  }
+}
+
+TEST(HeadsetWhichToUse, ExactScreenWinsThenTheLastAnyScreenEntryThenTheFirst) {
+  auto any = [](float tag) { return Entry(0, 0, 0, true, tag); };
+  struct Case {
+    const char* what;
+    std::vector<HeadsetsConfigurationData> list;
+    int screenX, screenY;
+    float dpi;
+    float chosen;
+  };
+  const Case cases[] = {
+      {"dpi differs", {any(1), Entry(2960, 1440, 570, false, 2), any(3)}, 2960, 1440, 560, 3},
+      {"dpi matches", {any(1), Entry(2960, 1440, 570, false, 2), any(3)}, 2960, 1440, 570, 2},
+      {"dpi ignored", {any(1), Entry(2960, 1440, 570, true, 2), any(3)}, 2960, 1440, 100, 2},
+      {"another screen only", {Entry(1280, 720, 320, true, 7)}, 2960, 1440, 570, 7},
+      {"no match, no any-screen", {Entry(1, 2, 3, true, 4), Entry(5, 6, 7, true, 5)}, 2960, 1440, 570, 4},
+      {"first exact match stops",
+       {Entry(2960, 1440, 0, true, 1), Entry(2960, 1440, 0, true, 2)},
+       2960,
+       1440,
+       1,
+       1},
+      {"truncated towards zero", {any(1), Entry(2960.9f, 1440.99f, 0, true, 2)}, 2960, 1440, 1, 2},
+      {"short and long side kept apart", {any(1), Entry(1440, 2960, 0, true, 2)}, 2960, 1440, 1, 1},
+      {"partly zero is not any-screen",
+       {Entry(0, 0, 400, false, 1), Entry(9, 9, 9, true, 2)},
+       2960,
+       1440,
+       1,
+       1},
+      {"huge values match nothing", {any(1), Entry(1e30f, 1440, 0, true, 2)}, 2960, 1440, 1, 1},
+  };
+  for (const Case& c : cases) {
+    HeadsetsConfigurationData chosen =
+        HeadsetCompatibilityCore::WhichToUse(c.list, c.screenX, c.screenY, c.dpi);
+    EXPECT_EQ(chosen.size.x, c.chosen) << c.what;
+  }
+}
+
+TEST(HeadsetProfileParse, ReadsEveryKeyOfAnEntry) {
+  FlennCube::HeadsetProfileParse parsed = HeadsetsConfigurationDataList::Parse(
+      R"({"headsetList":[{"size":{"x":4.5,"y":4.25},"positions":{"x":6.5,"y":1},
+          "distortionCoefficients":{"x":0.2,"y":-0.1},"deviceScreen":{"x":2960,"y":1440,"z":570},
+          "ignorDpi":false}, {}]})",
+      "test");
+  ASSERT_TRUE(parsed.headsetList.has_value()) << parsed.error;
+  ASSERT_EQ(parsed.headsetList->size(), 2u);
+  const HeadsetsConfigurationData& e = (*parsed.headsetList)[0];
+  EXPECT_EQ(e.size, engine::Vector2(4.5f, 4.25f));
+  EXPECT_EQ(e.positions, engine::Vector2(6.5f, 1));
+  EXPECT_EQ(e.distortionCoefficients, engine::Vector2(0.2f, -0.1f));
+  EXPECT_EQ(e.deviceScreen, engine::Vector3(2960, 1440, 570));
+  EXPECT_FALSE(e.ignorDpi);
+  EXPECT_EQ((*parsed.headsetList)[1], HeadsetsConfigurationData{});
+}
+
+TEST_F(HeadsetCoreTest, ASecondStoreRemovesItself) {
+  network().SetReachable(false);
+  HeadsetCompatibilityCore* first = AddStore();
+  engine::LogCapture log;
+  engine::GameObject* other = world_->CreateGameObject("Other");
+  other->AddComponent<HeadsetCompatibilityCore>();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "More than 1 HeadsetCompatibilityCore!!!"));
+  Frame();
+  EXPECT_EQ(other->GetComponent<HeadsetCompatibilityCore>(), nullptr);
+  EXPECT_EQ(HeadsetCompatibilityCore::instance(), first);
+  EXPECT_EQ(first->GetHeadsets().size(), 1u);
+}
+
+}  // namespace
