@@ -13,22 +13,16 @@
 #include "engine/core/registry.h"
 
 void RegisterStoryComponents(engine::Registry& r) {
-  // Enum fields look their members up in the global registry, so the enums go there as well.
-  for (engine::Registry* target : {&r, &engine::Registry::Global()}) {
-    target->Enum<SavableType>(
-        {{"String", SavableType::String}, {"Int", SavableType::Int}, {"Float", SavableType::Float}});
-    target->Enum<Direction>({{"Up", Direction::Up},
-                             {"Down", Direction::Down},
-                             {"Left", Direction::Left},
-                             {"Right", Direction::Right}});
-    target->Enum<ComparisonOperation>({{"LessThan", ComparisonOperation::LessThan},
-                                       {"GreaterThan", ComparisonOperation::GreaterThan},
-                                       {"EqualTo", ComparisonOperation::EqualTo},
-                                       {"NotEqualTo", ComparisonOperation::NotEqualTo},
-                                       {"True", ComparisonOperation::True},
-                                       {"False", ComparisonOperation::False}});
-    target->Enum<VariableOperation>({{"Set", VariableOperation::Set}, {"Add", VariableOperation::Add}});
-  }
+  r.Enum<SavableType>({{"String", SavableType::String}, {"Int", SavableType::Int}, {"Float", SavableType::Float}});
+  r.Enum<Direction>(
+      {{"Up", Direction::Up}, {"Down", Direction::Down}, {"Left", Direction::Left}, {"Right", Direction::Right}});
+  r.Enum<ComparisonOperation>({{"LessThan", ComparisonOperation::LessThan},
+                               {"GreaterThan", ComparisonOperation::GreaterThan},
+                               {"EqualTo", ComparisonOperation::EqualTo},
+                               {"NotEqualTo", ComparisonOperation::NotEqualTo},
+                               {"True", ComparisonOperation::True},
+                               {"False", ComparisonOperation::False}});
+  r.Enum<VariableOperation>({{"Set", VariableOperation::Set}, {"Add", VariableOperation::Add}});
 
   r.Add<Page>()
       .Field("variables", &Page::variables)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/presentation/music.h"
 #include "app/story/option_if.h"
 #include "engine/audio/audio_source.h"
 #include "tests/app/story/story_test_world.h"
@@ -355,8 +356,24 @@ TEST(PageTest, ChangePageInARPutsTheChosenNeighbourInPlaceTurnedTowardItsSide) {
       << "with the cube held as it was, the new page faces the camera";
 }
 
+// Stands in for the 2D turner, which the page reaches by its type and method names.
+class TouchTurner : public engine::Behaviour {
+  ENGINE_COMPONENT(TouchTurner, engine::Behaviour)
+
+ public:
+  int ignored = 0;
+  void IgnoreTouch() { ++ignored; }
+  static void Describe() {
+    StaticType().AddMethod("IgnoreTouch", [](engine::Component& c, const engine::MethodArg&) {
+      static_cast<TouchTurner&>(c).IgnoreTouch();
+    });
+  }
+};
+
 TEST(PageTest, ChangePageIn2DShiftsTheHolderAcrossTheCentre) {
   StoryWorld s;
+  TouchTurner::Describe();
+  auto* turner = s.holder()->AddComponent<TouchTurner>();
   s.AddCamera({0, 0, -15});
   s.WritePage("Hub", PageYaml("Hub", "    start: true\n    force2D: true\n", {"Go:Left:Leaf"}));
   s.WritePage("Leaf", PageYaml("Leaf", "", {}));
@@ -372,6 +389,49 @@ TEST(PageTest, ChangePageIn2DShiftsTheHolderAcrossTheCentre) {
   EXPECT_EQ(leaf->transform()->parent(), s.holder()->transform());
   EXPECT_EQ(leaf->transform()->localPosition(), Vector3::zero());
   EXPECT_EQ(leaf->cube->gameObject()->name(), "2DFrame(Clone)");
+  EXPECT_EQ(turner->ignored, 1) << "the turner ignores the finger that made the choice";
+}
+
+TEST(PageTest, ActivationHandsTheMusicOverAndAChosenOptionForcesAChange) {
+  StoryWorld s;
+  s.AddCamera();
+  story_test::WriteFile(s.resources() / "Audio/Music/Theme.wav", story_test::SilentWav(2));
+  story_test::WriteFile(s.resources() / "Audio/Music/Other.wav", story_test::SilentWav(2));
+  s.WritePage("Hub", R"(name: Hub
+components:
+  - {type: Page, start: true}
+  - {type: Music, music: Audio/Music/Theme}
+children:
+  - name: Frame
+  - name: Go
+    components: [{type: Option, linkedPage: Leaf, preferredDirection: Left, forceMusicChange: true}]
+)");
+  s.WritePage("Leaf", R"(name: Leaf
+components:
+  - {type: Page, forceMusicChangeFadeDuration: 5}
+  - {type: Music, music: Audio/Music/Other, changeMusic: false}
+children: [{name: Frame}]
+)");
+  engine::LogCapture log;
+  Page* hub = StartAndActivate(s, "Hub");
+  ASSERT_NE(hub, nullptr);
+  auto* manager = s.world.Find("AudioManager")->GetComponent<AudioManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->musicSources.back()->clip, hub->GetComponent<Music>()->music) << "activation plays the track";
+
+  s.Pose(*hub, Quaternion::Euler(0, 5, 0));
+  ASSERT_TRUE(s.RunTrackedUntil([&] { return hub->optionsUnlocked; }, 600));
+  s.RunTracked(5);
+  engine::Ref<Page> leaf = hub->leftPage;
+  s.Pose(*hub, Quaternion::Euler(0, -90, 0));
+  s.RunTracked(1);
+  ASSERT_EQ(Page::_instance.get(), leaf.get());
+  Music* music = leaf->GetComponent<Music>();
+  EXPECT_TRUE(music->changeMusic) << "the option's flag overrides the page's own setting";
+  EXPECT_FLOAT_EQ(music->musicFadeDuration, 5);
+  EXPECT_EQ(manager->musicSources.back()->clip, music->music);
+  EXPECT_FLOAT_EQ(manager->musicCrossfadeDuration, 5);
+  for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 TEST(PageTest, VariableEffectsFollowThePageChangeOrder) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/presentation/cube.h"
+#include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
 #include "app/story/page.h"
 #include "engine/anim/register_anim.h"
@@ -51,6 +52,7 @@ inline engine::Registry& Registry() {
     engine::RegisterPhysicsComponents(r);
     engine::RegisterAnimComponents(r);
     RegisterPresentationComponents(r);
+    RegisterMusicComponents(r);
     RegisterStoryComponents(r);
   }
   return r;
