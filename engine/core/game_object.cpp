@@ -17,9 +17,9 @@ void GameObject::SetActive(bool active) {
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (!component) return nullptr;
-  Component* c = component.get();
+  Ref<Component> added(component.get());
   world_->Attach(*this, std::move(component), true);
-  return c;
+  return added.get();  // null when its creation call destroyed it
 }
 
 Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {

@@ -32,7 +32,8 @@ class GameObject final : public Object {
   bool isLive() const { return live_; }
   bool dontDestroyOnLoad() const { return keepOnLoad_; }
 
-  // Adds a component; its creation call runs at once when the object is live and active.
+  // Adds a component; its creation call runs at once when the object is live and active. Null when
+  // that call destroyed it.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));

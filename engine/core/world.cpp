@@ -19,6 +19,18 @@ World::~World() {
 
 // ---------------------------------------------------------------- objects
 
+// Lifecycle calls may destroy what is being walked. While any are running, unlinked objects stay
+// in the graveyard; the outermost scope frees them once it ends (outside a frame).
+struct World::DispatchScope {
+  explicit DispatchScope(World& w) : world(w) { ++world.dispatching_; }
+  ~DispatchScope() {
+    if (--world.dispatching_ == 0 && !world.inFrame_) world.FreeGraveyard();
+  }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+  World& world;
+};
+
 GameObject* World::NewObject(std::string name, bool live) {
   auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name), live));
   GameObject* raw = go.get();
@@ -57,7 +69,10 @@ void World::Attach(GameObject& go, std::unique_ptr<Component> c, bool runLifecyc
   raw->SetName(go.name());
   go.components_.push_back(std::move(c));
   raw->OnAttached();
-  if (runLifecycle && go.live_ && go.activeInHierarchy_) Activate(*raw);
+  if (runLifecycle && go.live_ && go.activeInHierarchy_) {
+    DispatchScope scope(*this);
+    Activate(*raw);
+  }
 }
 
 void World::RegisterBehaviour(Behaviour& b) {
@@ -112,20 +127,26 @@ void World::RefreshActivation(GameObject& go) {
   Transform* parent = go.transform_->parent_;
   bool active = go.activeSelf_ && (parent ? parent->gameObject()->activeInHierarchy_ : go.live_);
   if (active == go.activeInHierarchy_) return;
+  DispatchScope scope(*this);
   go.activeInHierarchy_ = active;
   if (go.live_ && !go.destroying_) {
-    // Walk by index: a call may add components; they get their calls from AddComponent itself.
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-      Component& c = *go.components_[i];
-      if (c.destroying_) continue;
-      if (go.activeInHierarchy_ != active) return;  // a call changed the state again
+    // From a snapshot: a call may add components (they get their calls from AddComponent itself)
+    // or destroy them.
+    std::vector<Ref<Component>> components;
+    components.reserve(go.components_.size());
+    for (const auto& c : go.components_) components.emplace_back(c.get());
+    for (auto& ref : components) {
+      Component* c = ref.get();
+      if (!c || c->destroying_) continue;
+      if (go.destroying_ || go.activeInHierarchy_ != active) return;  // a call changed the state again
       if (active) {
-        Activate(c);
+        Activate(*c);
       } else {
-        Deactivate(c);
+        Deactivate(*c);
       }
     }
   }
+  if (go.destroying_) return;
   // Children from a snapshot: a call may reparent or destroy them.
   std::vector<Ref<Transform>> children(go.transform_->children_.begin(), go.transform_->children_.end());
   for (auto& child : children)
@@ -189,8 +210,9 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     copy->transform_->localPosition_ = original.transform_->position();
     copy->transform_->localRotation_ = original.transform_->rotation();
   }
+  Ref<GameObject> result(copy);
   RefreshActivation(*copy);
-  return copy;
+  return result.get();  // null when a creation call destroyed the copy
 }
 
 GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
@@ -198,8 +220,9 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
   GameObject* copy = CloneLive(original, parent);
   copy->transform_->SetPosition(position);
   copy->transform_->SetRotation(rotation);
+  Ref<GameObject> result(copy);
   RefreshActivation(*copy);
-  return copy;
+  return result.get();
 }
 
 void World::MakeLive(const std::vector<GameObject*>& roots) {
@@ -270,6 +293,7 @@ void World::DestroyPass(GameObject& go) {
 
 void World::DestroyObjectNow(GameObject& go) {
   if (go.destroying_) return;
+  DispatchScope scope(*this);
   // Mark the whole tree first: calls below may try to destroy parts of it again.
   std::vector<GameObject*> tree;
   std::vector<GameObject*> stack{&go};
@@ -311,11 +335,11 @@ void World::DestroyObjectNow(GameObject& go) {
       objects_.pop_back();
     }
   }
-  if (!inFrame_) FreeGraveyard();
 }
 
 void World::DestroyComponentNow(Component& c) {
   if (c.destroying_) return;
+  DispatchScope scope(*this);
   c.destroying_ = true;
   GameObject* go = c.gameObject_;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
@@ -336,7 +360,6 @@ void World::DestroyComponentNow(Component& c) {
     graveyard_.push_back(std::move(*it));
     go->components_.erase(it);
   }
-  if (!inFrame_) FreeGraveyard();
 }
 
 void World::RunPendingDestroys() {

@@ -150,6 +150,9 @@ class World {
   void AddRoot(Transform* t, int index = INT32_MAX);
   void DeliverPause(bool paused);
 
+  struct DispatchScope;
+  int dispatching_ = 0;  // lifecycle calls running outside the frame walk
+
   static inline World* current_ = nullptr;
   World* previous_ = nullptr;
 

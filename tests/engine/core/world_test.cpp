@@ -135,6 +135,33 @@ TEST_F(WorldTest, ChildDestroyedDuringParentUpdate) {
   EXPECT_EQ(Take(), (Calls{"Parent.Update", "Parent.LateUpdate"}));
 }
 
+TEST_F(WorldTest, DestroyingItselfDuringItsCreationCallIsSafe) {
+  // Outside a frame, and inside AddComponent and Instantiate: the memory must outlive the walk.
+  struct SelfDestroyer : Behaviour {
+    ENGINE_COMPONENT(SelfDestroyer, Behaviour)
+   public:
+    bool wholeObject = false;
+    void Awake() override { world()->DestroyImmediate(wholeObject ? static_cast<Object*>(gameObject()) : this); }
+  };
+  GameObject* host = world.CreateGameObject("Host");
+  host->AddComponent<Recorder>();
+  host->AddComponent<SelfDestroyer>();
+  EXPECT_EQ(host->GetComponent<SelfDestroyer>(), nullptr);
+  EXPECT_NE(host->GetComponent<Recorder>(), nullptr);
+
+  GameObject* templ = world.CreateTemplateObject("Doomed");
+  templ->AddComponent<SelfDestroyer>()->wholeObject = true;
+  templ->AddComponent<Recorder>();
+  GameObject* child = world.CreateTemplateObject("Child");
+  child->transform()->SetParent(templ->transform());
+  child->AddComponent<Recorder>();
+  Take();
+  Ref<GameObject> copy(world.Instantiate(*templ));
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(Take(), Calls{}) << "nothing of a tree destroyed by its first creation call runs";
+  world.Step();
+}
+
 TEST_F(WorldTest, PauseAndResumeReachEveryBehaviour) {
   world.CreateGameObject("One")->AddComponent<Recorder>();
   GameObject* two = world.CreateGameObject("Two");
