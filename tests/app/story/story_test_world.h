@@ -14,6 +14,7 @@
 #include "app/story/page.h"
 #include "engine/anim/register_anim.h"
 #include "engine/audio/register_audio.h"
+#include "engine/content/app_config.h"
 #include "engine/content/object_builder.h"
 #include "engine/content/resource_store.h"
 #include "engine/content/scene_files.h"
@@ -159,10 +160,12 @@ class StoryWorld {
     return go->GetComponent<Page>();
   }
 
-  // Scene `index` of a content folder (fixture: 0 is AR, 1 is 2D).
+  // Scene `index` of a content folder's app.yaml (fixture: 0 is AR, 1 is 2D).
   bool LoadScene(const std::filesystem::path& contentDir, int index) {
-    std::vector<std::filesystem::path> scenes = {contentDir / "scenes/main.yaml", contentDir / "scenes/story2d.yaml"};
-    engine::UseSceneFiles(world, Registry(), store_.get(), scenes);
+    engine::AppConfigResult app = engine::LoadAppConfig(contentDir);
+    for (const std::string& error : app.errors) ADD_FAILURE() << error;
+    if (!app.ok()) return false;
+    engine::UseSceneFiles(world, Registry(), store_.get(), app.config.scenes);
     if (!world.LoadSceneNow(index)) return false;
     holder_ = world.Find(index == 0 ? "CubeRoot" : "PageHolder");
     return holder_ != nullptr;
