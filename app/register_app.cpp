@@ -1,13 +1,19 @@
 // The app's components register here, one call per subsystem.
 #include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
+#include "app/remote/register_remote.h"
+#include "app/sdk/register_sdk_data.h"
+#include "app/story/page.h"
 #include "engine/core/registry.h"
 
 namespace app {
 
 void RegisterAppComponents(engine::Registry& registry) {
+  RegisterStoryComponents(registry);
   RegisterPresentationComponents(registry);
   RegisterMusicComponents(registry);
+  FlennCube::RegisterSdkDataComponents(registry);
+  FlennCube::RegisterRemoteComponents(registry);
 }
 
 }  // namespace app

@@ -18,6 +18,8 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
 #include "engine/prefs/preference_store.h"
+#include "app/remote/flenn_conf.h"
+#include "app/story/page.h"
 #include "tools/registration.h"
 
 namespace tools {
@@ -32,6 +34,19 @@ constexpr int kPageStopFrameLimit = 36000;
 }  // namespace
 
 void SetActivePageProbe(std::function<std::string()> probe) { ActivePageProbe() = std::move(probe); }
+
+namespace {
+// The active story page's name without the "(Clone)" its instantiation added.
+std::string ActiveStoryPage() {
+  Page* page = Page::_instance.get();
+  if (!page) return {};
+  std::string name = page->gameObject()->name();
+  const std::string clone = "(Clone)";
+  if (name.size() >= clone.size() && name.compare(name.size() - clone.size(), clone.size(), clone) == 0)
+    name.resize(name.size() - clone.size());
+  return name;
+}
+}  // namespace
 
 std::string DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cubestory";
@@ -179,6 +194,7 @@ bool HeadlessRun::Prepare() {
     return false;
   }
   platform.settings() = app.config.settings;
+  FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
   st.store = std::make_unique<engine::ResourceStore>(world, registry,
                                                      std::filesystem::path(options_.content) / "resources");
   engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes);
@@ -283,7 +299,7 @@ bool HeadlessRun::StopReached() const {
     case ScriptStop::Kind::Seconds: return world.timeAsDouble() + 1e-6 >= script_.stop.seconds;
     case ScriptStop::Kind::Page: {
       const auto& probe = ActivePageProbe();
-      return probe && probe() == script_.stop.page;
+      return (probe ? probe() : ActiveStoryPage()) == script_.stop.page;
     }
   }
   return true;
