@@ -1,3 +1,109 @@
 #include "app/presentation/subtitles.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/story/page.h"
+#include "engine/audio/audio_source.h"
+
+using engine::Vector3;
+
 float Subtitles::subtitleScreenPercentage = 0;
+
+namespace {
+
+constexpr const char* kOff = "Off";
+constexpr const char* kOn = "English";
+// Canvas units between the top of the text and the top of the raised panel.
+constexpr float kPanelMargin = 20;
+// Share of the remaining distance to its target the panel moves per second.
+constexpr float kPanelRate = 4;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Characters (code points) of UTF-8 text: every byte that does not continue a sequence starts one.
+size_t CharacterCount(const std::string& text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+// The first `count` characters, never cutting a multi-byte character in two.
+std::string FirstCharacters(const std::string& text, size_t count) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuationByte(text[i])) continue;
+    if (seen == count) return text.substr(0, i);
+    ++seen;
+  }
+  return text;
+}
+
+}  // namespace
+
+Savable& Subtitles::SubtitleVariable() {
+  if (!subtitles) subtitles.emplace("subtitle", kOff);
+  return *subtitles;
+}
+
+void Subtitles::Start() {
+  engine::Transform* parent = transform()->parent();
+  engine::Transform* grandparent = parent ? parent->parent() : nullptr;
+  canvas = grandparent ? grandparent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+
+  subtitles.emplace("subtitle", kOff);
+  subtitles->LoadValue();
+  subtitlesEnabled = subtitles->GetString() != kOff;
+
+  const std::string where = gameObject()->name() + " (Subtitles): ";
+  if (!subtitle) engine::Log::Error(where + "'subtitle' is missing");
+  if (!subtitleButton) engine::Log::Error(where + "'subtitleButton' is missing");
+  if (!canvas) engine::Log::Error(where + "no RectTransform two levels above the panel");
+}
+
+void Subtitles::ToggleSubtitles() {
+  Savable& variable = SubtitleVariable();
+  variable.LoadValue();
+  if (variable.GetString() == kOff) {
+    variable.SetString(kOn);
+    subtitlesEnabled = true;
+  } else {
+    variable.SetString(kOff);
+    subtitlesEnabled = false;
+  }
+}
+
+void Subtitles::Update() {
+  WriteOnSubtitles();
+  MoveSubtitles();
+}
+
+void Subtitles::WriteOnSubtitles() {
+  // No page, or a page without narration: the previous text stays.
+  const Page* page = Page::_instance.get();
+  if (!page || !page->narration || !subtitle) return;
+
+  float fraction = 1;
+  const engine::AudioSource* source = page->audioSource.get();
+  const float length = page->narration->length();
+  if (source && source->isPlaying() && length > 0) fraction = std::clamp(source->time() / length, 0.0f, 1.0f);
+
+  const std::string& text = page->subtitleEnglish;
+  const size_t shown = static_cast<size_t>(fraction * static_cast<float>(CharacterCount(text)));
+  subtitle->text = FirstCharacters(text, shown);
+}
+
+void Subtitles::MoveSubtitles() {
+  Vector3 target = Vector3::zero();
+  if (subtitle && !subtitle->text.empty() && subtitlesEnabled)
+    target = Vector3(0, subtitle->preferredHeight() + kPanelMargin, 0);
+
+  engine::Transform* t = transform();
+  t->SetLocalPosition(Vector3::Lerp(t->localPosition(), target, kPanelRate * engine::Time::deltaTime()));
+
+  const float canvasHeight = canvas ? canvas->rect().height : 0.0f;
+  subtitleScreenPercentage = canvasHeight > 0 ? t->localPosition().y / canvasHeight : 0.0f;
+
+  const Page* page = Page::_instance.get();
+  if (subtitleButton)
+    subtitleButton->interactable = page && !page->subtitleEnglish.empty() && !subtitlesEnabled;
+}

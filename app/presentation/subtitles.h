@@ -1,13 +1,55 @@
 #pragma once
-// The subtitle panel. For now only the share of the screen height the panel covers, which the
-// cube display and the 2D arrows read to keep clear of it; the panel itself (writing on the
-// narration's text, sliding up and down, the on/off switch) comes with the subtitles.
+// The subtitle panel of the screen-space UI: shows the active page's subtitle text, written on
+// character by character in step with the narration, and slides up from the bottom edge while it
+// has text and subtitles are on. The on/off switch is the story variable "subtitle" ("Off" or
+// "English"; anything but "Off" counts as on), so it survives restarts. The panel's raised height
+// is published in subtitleScreenPercentage for the cube display and the 2D arrows to keep clear of.
+//
+// The text is written whether subtitles are on or off; only the panel's position follows the
+// switch. The button that switches them on is interactable only while they are off and the page
+// has a subtitle.
+//
+// Content requirements: the panel sits two levels below the canvas, whose rectangle gives the
+// screen share; `subtitle` and `subtitleButton` are set. A missing reference is reported once at
+// the first frame and its part is skipped.
+#include <optional>
+
+#include "app/story/savable.h"
 #include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 class Subtitles : public engine::Behaviour {
   ENGINE_COMPONENT(Subtitles, engine::Behaviour)
 
  public:
+  // The text element that shows the subtitle.
+  engine::Ref<engine::Text> subtitle;
+
+ private:
+  // The "subtitle" story variable, made at the first frame.
+  std::optional<Savable> subtitles;
+  bool subtitlesEnabled = false;
+
+ public:
+  // The button that switches subtitles on.
+  engine::Ref<engine::Button> subtitleButton;
   // The panel's raised height as a fraction of the canvas height; 0 while no panel is up.
   static float subtitleScreenPercentage;
+
+ private:
+  // The rectangle of the canvas, two levels above the panel.
+  engine::Ref<engine::RectTransform> canvas;
+
+ public:
+  void Start() override;
+  void Update() override;
+  // Switches subtitles on or off and stores the choice at once. Bound to subtitleButton.
+  void ToggleSubtitles();
+
+ private:
+  void WriteOnSubtitles();
+  void MoveSubtitles();
+  Savable& SubtitleVariable();
 };

@@ -1,0 +1,146 @@
+#include "app/presentation/subtitles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/font.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/canvas.h"
+#include "tests/app/presentation/turning_test_world.h"
+
+namespace {
+
+using namespace turning_test;
+using story_test::StoryKey;
+
+constexpr float kRate = 4 * kFrame;  // share of the way to its target the panel moves per frame
+
+// The subtitle UI of the story scenes: an overlay canvas at scale 2 (so its rectangle, 960 x 540,
+// is not the screen's), a bottom bar, the panel on it with its text, and the switch button.
+struct SubtitleUi {
+  explicit SubtitleUi(StoryWorld& s) {
+    story_test::WriteFile(
+        s.resources() / "Fonts/DejaVuSans.ttf",
+        test_support::ReadFileBytes(CUBESTORY_SOURCE_DIR "/content/resources/Fonts/DejaVuSans.ttf"));
+    engine::GameObject* root = s.world.CreateGameObject("Canvas");
+    canvasRect = root->AddComponent<engine::RectTransform>();
+    root->AddComponent<engine::Canvas>()->scaleFactor = 2;
+    engine::GameObject* bar = Child(s, root, "Bottom");
+    panel = Child(s, bar, "SubtitlePanel");
+    engine::GameObject* textObject = Child(s, panel, "Text");
+    textObject->GetComponent<engine::RectTransform>()->SetSizeDelta({800, 100});
+    text = textObject->AddComponent<engine::Text>();
+    text->font = s.store().Load<engine::Font>("Fonts/DejaVuSans");
+    text->fontSize = 30;
+    button = Child(s, root, "SubtitleButton")->AddComponent<engine::Button>();
+    subtitles = panel->AddComponent<Subtitles>();
+    subtitles->subtitle = text;
+    subtitles->subtitleButton = button;
+  }
+  static engine::GameObject* Child(StoryWorld& s, engine::GameObject* parent, const char* name) {
+    engine::GameObject* go = s.world.CreateGameObject(name);
+    go->transform()->SetParent(parent->transform(), false);
+    go->AddComponent<engine::RectTransform>();
+    return go;
+  }
+  float panelY() const { return panel->transform()->localPosition().y; }
+  float raisedY() const { return text->preferredHeight() + 20; }
+
+  engine::RectTransform* canvasRect = nullptr;
+  engine::GameObject* panel = nullptr;
+  engine::Text* text = nullptr;
+  engine::Button* button = nullptr;
+  Subtitles* subtitles = nullptr;
+};
+
+// A start page with this subtitle and, unless `narration` is 0, a narration that long.
+Page* StartPage(StoryWorld& s, const std::string& subtitle, float narration) {
+  Registry();
+  if (narration > 0) s.WriteNarration("Hub", narration);
+  s.WritePage("Hub", "name: Hub\ncomponents:\n  - type: Page\n    start: true\n    subtitleEnglish: \"" +
+                         subtitle + "\"\nchildren:\n  - name: Frame\n");
+  Page* page = s.MakePage("Hub");
+  EXPECT_TRUE(s.world.RunUntil([&] { return Page::_instance.get() == page; }, 20));
+  return page;
+}
+
+struct SubtitlesTest : ::testing::Test {
+  void SetUp() override { s.AddCamera({0, 0, kCameraZ}); }
+  void TearDown() override { Subtitles::subtitleScreenPercentage = 0; }
+  StoryWorld s;
+};
+
+TEST_F(SubtitlesTest, TheTextIsWrittenOnInStepWithTheNarrationCharacterByCharacter) {
+  SubtitleUi ui(s);
+  const std::string line = "Über den Fluss führt eine schmale Brücke";  // 40 characters, 43 bytes
+  Page* page = StartPage(s, line, 10);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->narration);
+  ASSERT_TRUE(s.world.RunUntil([&] { return page->audioSource->time() >= 5; }, 400));
+  EXPECT_EQ(ui.text->text, "Über den Fluss führt") << "halfway: the first 20 characters";
+
+  ASSERT_TRUE(s.world.RunUntil([&] { return !page->audioSource->isPlaying(); }, 400));
+  s.world.Step();
+  EXPECT_EQ(ui.text->text, line) << "after the narration the whole text stands";
+
+  // A page without narration leaves what is there.
+  page->narration.reset();
+  ui.text->text = "earlier text";
+  s.world.RunFrames(3);
+  EXPECT_EQ(ui.text->text, "earlier text");
+}
+
+TEST_F(SubtitlesTest, ThePanelRisesOnlyWhileSubtitlesAreOnAndPublishesItsShareOfTheCanvas) {
+  const struct {
+    const char* stored;  // null: a fresh install
+    bool on;
+  } cases[] = {{nullptr, false}, {"Off", false}, {"English", true}, {"Spanish", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "fresh install");
+    StoryWorld s;
+    s.AddCamera({0, 0, kCameraZ});
+    if (c.stored) s.prefs().SetString(StoryKey("subtitle"), c.stored);
+    SubtitleUi ui(s);
+    ASSERT_NE(StartPage(s, "A meadow, flat as a page.", 0.5f), nullptr);
+    s.world.RunSeconds(4);
+    ASSERT_EQ(ui.text->text, "A meadow, flat as a page.");
+    ASSERT_GT(ui.raisedY(), 20);
+    ASSERT_EQ(ui.canvasRect->rect().height, 540);
+
+    auto expectSettled = [&](bool on) {
+      EXPECT_NEAR(ui.panelY(), on ? ui.raisedY() : 0, 0.05f);
+      EXPECT_NEAR(Subtitles::subtitleScreenPercentage, ui.panelY() / 540, 1e-6f);
+      EXPECT_EQ(ui.button->interactable, !on) << "the button only switches subtitles on";
+    };
+    expectSettled(c.on);
+
+    // The switch flips the stored value at once; the panel eases toward its new place.
+    const float from = ui.panelY();
+    ui.subtitles->ToggleSubtitles();
+    EXPECT_EQ(s.prefs().GetString(StoryKey("subtitle")), c.on ? "Off" : "English");
+    s.world.Step();
+    const float target = c.on ? 0 : ui.raisedY();
+    EXPECT_NEAR(ui.panelY(), from + (target - from) * kRate, 1e-3f);
+    s.world.RunSeconds(4);
+    expectSettled(!c.on);
+  }
+}
+
+TEST_F(SubtitlesTest, APageWithoutSubtitleLowersThePanelAndDisablesTheButton) {
+  s.prefs().SetString(StoryKey("subtitle"), "English");
+  SubtitleUi ui(s);
+  ui.text->text = "left from before";
+  s.world.RunSeconds(3);
+  EXPECT_NEAR(ui.panelY(), ui.raisedY(), 0.05f);
+  EXPECT_FALSE(ui.button->interactable) << "no active page";
+
+  ASSERT_NE(StartPage(s, "", 0.5f), nullptr);
+  s.world.RunSeconds(4);
+  EXPECT_EQ(ui.text->text, "");
+  EXPECT_NEAR(ui.panelY(), 0, 1e-3f);
+  EXPECT_LT(Subtitles::subtitleScreenPercentage, 1e-5f);
+  EXPECT_FALSE(ui.button->interactable) << "nothing to show, even with subtitles off";
+}
+
+}  // namespace
