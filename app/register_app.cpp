@@ -1,6 +1,7 @@
 // The app's components register here, one call per subsystem.
 #include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
+#include "app/presentation/register_turning.h"
 #include "app/remote/register_remote.h"
 #include "app/sdk/register_sdk_data.h"
 #include "app/story/page.h"
@@ -12,6 +13,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterStoryComponents(registry);
   RegisterPresentationComponents(registry);
   RegisterMusicComponents(registry);
+  RegisterTurningComponents(registry);
   FlennCube::RegisterSdkDataComponents(registry);
   FlennCube::RegisterRemoteComponents(registry);
 }
