@@ -1,4 +1,5 @@
 // The app's components register here, one call per subsystem.
+#include "app/layout/register_layout.h"
 #include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
 #include "app/presentation/register_turning.h"
@@ -14,6 +15,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterPresentationComponents(registry);
   RegisterMusicComponents(registry);
   RegisterTurningComponents(registry);
+  RegisterLayoutComponents(registry);
   FlennCube::RegisterSdkDataComponents(registry);
   FlennCube::RegisterRemoteComponents(registry);
 }
