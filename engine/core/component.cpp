@@ -45,7 +45,7 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
-  if (World* w = world()) w->routines().Stop(handle);
+  if (World* w = world()) w->routines().Stop(handle, this);
 }
 
 void Behaviour::StopAllRoutines() {

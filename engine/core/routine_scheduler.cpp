@@ -47,10 +47,10 @@ void RoutineScheduler::ResumeWaitersOf(uint32_t id) {
   }
 }
 
-void RoutineScheduler::Stop(RoutineHandle handle) {
+void RoutineScheduler::Stop(RoutineHandle handle, const Behaviour* owner) {
   if (!handle.valid()) return;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].id == handle.id && !entries_[i].ended) {
+    if (entries_[i].id == handle.id && !entries_[i].ended && (!owner || entries_[i].owner == owner)) {
       entries_[i].ended = true;
       anyEnded_ = true;
       ResumeWaitersOf(handle.id);

@@ -20,7 +20,9 @@ class RoutineScheduler {
 
   // Runs the routine until its first wait; the handle is invalid if it already ended.
   RoutineHandle Start(const Behaviour* owner, Routine routine);
-  void Stop(RoutineHandle handle);
+  // Stops the routine when `owner` owns it (a handle copied along with a behaviour's fields never
+  // reaches the original's routine); a null owner stops any.
+  void Stop(RoutineHandle handle, const Behaviour* owner = nullptr);
   void StopAll(const Behaviour* owner);
   bool IsRunning(RoutineHandle handle) const;
   size_t runningCount() const;

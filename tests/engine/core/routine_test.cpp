@@ -139,6 +139,16 @@ TEST_F(RoutineTest, StopOneAndStopAll) {
   EXPECT_EQ(journal.size(), 3u);
 }
 
+TEST_F(RoutineTest, AHandleStopsOnlyItsOwnBehavioursRoutine) {
+  RoutineHandle a = runner->StartRoutine(runner->Ticker("a", 10));
+  auto* other = world.CreateGameObject("Other")->AddComponent<Runner>();
+  other->journal = &journal;
+  other->StopRoutine(a);  // e.g. a handle copied with the fields of an instantiated behaviour
+  EXPECT_TRUE(world.routines().IsRunning(a));
+  runner->StopRoutine(a);
+  EXPECT_FALSE(world.routines().IsRunning(a));
+}
+
 TEST_F(RoutineTest, DeferredCallsByName) {
   runner->Invoke("Fire", 0.05f);
   runner->Invoke("Fire", 0.1f);
