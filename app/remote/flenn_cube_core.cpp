@@ -19,15 +19,7 @@ bool FlennCubeCore::CurrentDebugMode() {
 void FlennCubeCore::Awake() {
   if (instance()) {
     engine::Log::Error("More than 1 FlennCubeCore!!!");
-    // Removing a component from inside its own creation call is only safe while a frame runs
-    // (outside one the engine would free it before AddComponent is done with it). Otherwise it is
-    // disabled now, so it never starts, and goes at the end of the frame.
-    if (world()->inFrame()) {
-      world()->DestroyImmediate(this);
-    } else {
-      SetEnabled(false);
-      world()->Destroy(this);
-    }
+    world()->DestroyImmediate(this);
     return;
   }
   s_instance = this;

@@ -139,29 +139,15 @@ void FlennMultiTargetCore::LoadInitData(float cubeScaleFactorTp) {
   engine::PersistentFiles* files = Files();
   if (!files) return;
   if (!files->CreateDirectory(PATH_MultiFile) || !files->CreateDirectory(PATH_FlennPrefs)) return;
-  engine::ResourceStore* store = engine::ResourceStore::Current();
-  if (!store) {
-    engine::Log::Error("FlennMultiTargetCore: no resource store to copy the bundled dataset from");
-    return;
-  }
-  std::string error;
-  std::shared_ptr<engine::TextAsset> description = store->Load<engine::TextAsset>("FlennCube", &error);
-  if (!description) {
-    engine::Log::Error("FlennMultiTargetCore: the bundled dataset description \"FlennCube\" is missing: " +
-                       error);
-    return;
-  }
-  std::shared_ptr<engine::TextAsset> data = store->Load<engine::TextAsset>("FlennCubeDat", &error);
-  if (!data) {
-    engine::Log::Error("FlennMultiTargetCore: the bundled dataset data \"FlennCubeDat\" is missing: " +
-                       error);
-    return;
-  }
+  auto description = LoadBundledDefault("FlennMultiTargetCore", "FlennCube", "the bundled dataset description");
+  if (!description) return;
+  auto data = LoadBundledDefault("FlennMultiTargetCore", "FlennCubeDat", "the bundled dataset data");
+  if (!data) return;
   WriteDescription(ScaleFactorTheXML(description->text(), cubeScaleFactorTp));
   files->WriteBytes(kDataPath, data->bytes());
   description.reset();
   data.reset();
-  store->ReleaseUnusedAssets();
+  engine::ResourceStore::Current()->ReleaseUnusedAssets();
 }
 
 void FlennMultiTargetCore::UpdateScaleEditor(float cubeScaleFactorTp) {

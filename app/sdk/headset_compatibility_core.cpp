@@ -208,31 +208,17 @@ int HeadsetCompatibilityCore::DayNumber(const engine::DateTime& local) {
 void HeadsetCompatibilityCore::FirstRunCopy() {
   engine::PersistentFiles* files = Files();
   if (!files || files->FileExists(ConfPath(kDefaultHeadset))) return;
-  engine::ResourceStore* store = engine::ResourceStore::Current();
-  if (!store) {
-    engine::Log::Error("HeadsetCompatibilityCore: no resource store to copy the default headset from");
-    return;
-  }
-  std::string error;
-  std::shared_ptr<engine::TextAsset> conf = store->Load<engine::TextAsset>("FlennConf", &error);
-  if (!conf) {
-    engine::Log::Error("HeadsetCompatibilityCore: the default headset profile \"FlennConf\" is missing: " +
-                       error);
-    return;
-  }
-  std::shared_ptr<engine::TextAsset> thumb = store->Load<engine::TextAsset>("FlennThumb", &error);
-  if (!thumb) {
-    engine::Log::Error("HeadsetCompatibilityCore: the default headset thumbnail \"FlennThumb\" is missing: " +
-                       error);
-    return;
-  }
+  auto conf = LoadBundledDefault("HeadsetCompatibilityCore", "FlennConf", "the default headset profile");
+  if (!conf) return;
+  auto thumb = LoadBundledDefault("HeadsetCompatibilityCore", "FlennThumb", "the default headset thumbnail");
+  if (!thumb) return;
   // The profile first: the thumbnail is what makes the headset exist, and it should never be
   // listed without its profile.
   files->WriteBytes(ConfPath(kDefaultHeadset), conf->bytes());
   files->WriteBytes(ThumbPath(kDefaultHeadset), thumb->bytes());
   conf.reset();
   thumb.reset();
-  store->ReleaseUnusedAssets();
+  engine::ResourceStore::Current()->ReleaseUnusedAssets();
 }
 
 void HeadsetCompatibilityCore::LoadHeadsets(bool isInitDelay) {
@@ -282,13 +268,7 @@ void HeadsetCompatibilityCore::RemoveUnsupport(const std::vector<std::string>& n
 void HeadsetCompatibilityCore::Awake() {
   if (instance()) {
     engine::Log::Error("More than 1 HeadsetCompatibilityCore!!!");
-    // As the tracking core: removing itself at once is only safe while a frame runs.
-    if (world()->inFrame()) {
-      world()->DestroyImmediate(this);
-    } else {
-      SetEnabled(false);
-      world()->Destroy(this);
-    }
+    world()->DestroyImmediate(this);
     return;
   }
   debug = debug || FlennCubeCore::CurrentDebugMode();

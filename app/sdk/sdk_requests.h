@@ -1,12 +1,32 @@
 #pragma once
 // What the SDK's downloads share: when a reply counts as failed, how a failure reads in a log
-// line, and how values are put into request addresses.
+// line, how values are put into request addresses, and how bundled defaults are read.
 #include <string>
 #include <string_view>
 
+#include "engine/assets/text_asset.h"
+#include "engine/content/resource_store.h"
+#include "engine/core/log.h"
 #include "engine/platform/http.h"
 
 namespace FlennCube {
+
+// A bundled default (a text or bytes resource), or null after an error line naming `owner` and
+// what the resource is ("the default headset profile").
+inline std::shared_ptr<engine::TextAsset> LoadBundledDefault(std::string_view owner, std::string_view resource,
+                                                              std::string_view what) {
+  engine::ResourceStore* store = engine::ResourceStore::Current();
+  if (!store) {
+    engine::Log::Error(std::string(owner) + ": no resource store to copy " + std::string(what) + " from");
+    return nullptr;
+  }
+  std::string error;
+  auto asset = store->Load<engine::TextAsset>(resource, &error);
+  if (!asset)
+    engine::Log::Error(std::string(owner) + ": " + std::string(what) + " \"" + std::string(resource) +
+                       "\" is missing: " + error);
+  return asset;
+}
 
 // Failed when the request reports an error, or the server answered with anything but 200: the
 // data servers' error bodies are never data (a 404 page taken as a version text or a dataset
