@@ -9,6 +9,7 @@
 
 #include "engine/core/text_forms.h"
 #include "engine/math/quaternion.h"
+#include "tests/app/story/fixture_story_lines.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless/runner.h"
 
@@ -87,37 +88,8 @@ TEST(StoryScriptTest, ARPlaythroughFromTheGateToTheEnd) {
                        at(30, root(Quaternion::Euler(0, -90, 0), L2)) + at(30.5, root(facing, L2 * Quaternion::Euler(0, 90, 0)));
   Played first = Play(kFixture, script, dir, "ar1");
   ASSERT_EQ(first.status, 0);
-  EXPECT_EQ(StoryLines(first.log), (std::vector<std::string>{
-                                       "Variable Please Enter Player Namevisits set to 1.",
-                                       "Variable Please Enter Player Namepath set to G.",
-                                       "Variable Please Enter Player NamenextPlace set to River.",
-                                       "Variable Please Enter Player NameriverText set to Wade across the river.",
-                                       "Loading resource Hill",
-                                       "Loading resource Forest",
-                                       "Loading resource Forest",
-                                       "Unlock Options called on Gate",
-                                       "Change page to Forest (Page)",
-                                       "Variable Please Enter Player Namepath set to GF.",
-                                       "Variable Please Enter Player Namecourage set to 2.",
-                                       "Variable Please Enter Player Namelantern set to 0.5.",
-                                       "Loading resource Hill",
-                                       "DestroyThisPage",
-                                       "Loading resource River",
-                                       "Loading resource Hill",
-                                       "Loading resource River",
-                                       "Unlock Options called on Forest",
-                                       "Change page to River (Page)",
-                                       "Variable Please Enter Player Namecourage set to 3.",
-                                       "Variable Please Enter Player Namepath set to GFR.",
-                                       "Loading resource End",
-                                       "DestroyThisPage",
-                                       "Loading resource End",
-                                       "Unlock Options called on River",
-                                       "Change page to End (Page)",
-                                       "Variable Please Enter Player Namepath set to GFRE.",
-                                       "DestroyThisPage",
-                                       "Unlock Options called on End",
-                                   }));
+  EXPECT_EQ(StoryLines(first.log), story_test::GateToEndStoryLines());
+
   for (const auto& l : first.log) EXPECT_NE(l.level, "error") << l.frame << ": " << l.text;
   Played second = Play(kFixture, script, dir, "ar2");
   ASSERT_EQ(first.log.size(), second.log.size());

@@ -4,6 +4,7 @@
 
 #include "app/story/option_if.h"
 #include "app/story/page.h"
+#include "tests/app/story/fixture_story_lines.h"
 #include "tests/app/story/story_test_world.h"
 
 namespace {
@@ -167,37 +168,8 @@ TEST_F(FixtureStory, ARPlaythroughFromTheGateToTheEnd) {
   EXPECT_EQ(Text("currentPage"), "End");
 
   EXPECT_EQ(Lines(log, {"Change page", "Unlock Options", "DestroyThisPage", "Variable", "Loading resource"}),
-            (std::vector<std::string>{
-                "Variable Please Enter Player Namevisits set to 1.",
-                "Variable Please Enter Player Namepath set to G.",
-                "Variable Please Enter Player NamenextPlace set to River.",
-                "Variable Please Enter Player NameriverText set to Wade across the river.",
-                "Loading resource Hill",
-                "Loading resource Forest",
-                "Loading resource Forest",
-                "Unlock Options called on Gate",
-                "Change page to Forest (Page)",
-                "Variable Please Enter Player Namepath set to GF.",
-                "Variable Please Enter Player Namecourage set to 2.",
-                "Variable Please Enter Player Namelantern set to 0.5.",
-                "Loading resource Hill",
-                "DestroyThisPage",
-                "Loading resource River",
-                "Loading resource Hill",
-                "Loading resource River",
-                "Unlock Options called on Forest",
-                "Change page to River (Page)",
-                "Variable Please Enter Player Namecourage set to 3.",
-                "Variable Please Enter Player Namepath set to GFR.",
-                "Loading resource End",
-                "DestroyThisPage",
-                "Loading resource End",
-                "Unlock Options called on River",
-                "Change page to End (Page)",
-                "Variable Please Enter Player Namepath set to GFRE.",
-                "DestroyThisPage",
-                "Unlock Options called on End",
-            }));
+            story_test::GateToEndStoryLines());
+
   for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
