@@ -25,6 +25,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/register_render.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_writer.h"
 
 // Reaches the page's private steps from tests.
 struct PageInternals {
@@ -67,31 +68,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
   test_support::WriteFileBytes(file, bytes);
 }
 
-// Silent 8 kHz 16-bit mono, `seconds` long.
-inline std::string SilentWav(float seconds) {
-  const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * 8000));
-  std::string w;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  auto u16 = [&](uint16_t v) {
-    for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  w += "RIFF";
-  u32(36 + samples * 2);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(samples * 2);
-  w += std::string(samples * 2, '\0');
-  return w;
-}
+using test_support::SilentWav;
 
 // Which cube displays a temporary resource folder gets: the fixture's bare ones (every reference,
 // no art) or the app's bundled ones with their fonts and sprites.

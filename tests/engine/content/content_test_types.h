@@ -8,6 +8,7 @@
 #include "engine/content/object_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
+#include "tests/support/wav_writer.h"
 
 namespace engine::content_test {
 
@@ -60,26 +61,6 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// A 16-bit mono PCM WAV of `seconds` of silence at 8 kHz.
-inline std::string SilentWav(float seconds) {
-  uint32_t samples = static_cast<uint32_t>(seconds * 8000);
-  std::string w;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff); };
-  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff); };
-  w += "RIFF";
-  u32(36 + samples * 2);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(samples * 2);
-  w += std::string(samples * 2, '\0');
-  return w;
-}
+using test_support::SilentWav;
 
 }  // namespace engine::content_test
