@@ -1,5 +1,6 @@
 // `cubestory play`: runs the app. Headless (the only form so far) it steps a deterministic world
 // driven by a script and prints a transcript.
+#include <filesystem>
 #include <iostream>
 
 #include "tools/commands.h"
@@ -11,7 +12,8 @@ CommandRunner AddPlayCommand(CLI::App& app) {
   auto options = std::make_shared<RunOptions>();
   auto headless = std::make_shared<bool>(false);
   CLI::App* play = app.add_subcommand("play", "Play the app");
-  play->add_option("--content", options->content, "The content folder (app.yaml, scenes/, resources/)")
+  play->add_option("--content", options->content,
+                   "The content folder (app.yaml, scenes/, resources/); default ./content when it has an app.yaml")
       ->check(CLI::ExistingDirectory);
   play->add_option("--data", options->data, "The persistent data folder (default: the user's data folder)");
   play->add_flag("--headless", *headless, "Run without a window: deterministic frames, transcript on stdout");
@@ -23,6 +25,7 @@ CommandRunner AddPlayCommand(CLI::App& app) {
   return [options, headless]() -> int {
     // Without a desktop front end every run is headless.
     RunOptions o = *options;
+    if (o.content.empty() && std::filesystem::exists("content/app.yaml")) o.content = "content";
     o.transcript = &std::cout;
     o.errors = &std::cerr;
     if (o.script.empty() && o.frames < 0) o.frames = 0;
