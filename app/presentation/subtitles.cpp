@@ -27,15 +27,15 @@ size_t CharacterCount(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
 }
 
-// The first `count` characters, never cutting a multi-byte character in two.
-std::string FirstCharacters(const std::string& text, size_t count) {
+// The byte length of the first `count` characters, never cutting a multi-byte character in two.
+size_t FirstCharactersLength(const std::string& text, size_t count) {
   size_t seen = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (IsContinuationByte(text[i])) continue;
-    if (seen == count) return text.substr(0, i);
+    if (seen == count) return i;
     ++seen;
   }
-  return text;
+  return text.size();
 }
 
 }  // namespace
@@ -89,7 +89,11 @@ void Subtitles::WriteOnSubtitles() {
 
   const std::string& text = page->subtitleEnglish;
   const size_t shown = static_cast<size_t>(fraction * static_cast<float>(CharacterCount(text)));
-  subtitle->text = FirstCharacters(text, shown);
+  // Written only when it changes: the text is set every frame, and an equal text must not cost a
+  // new string (nor the panel a new layout).
+  const size_t bytes = FirstCharactersLength(text, shown);
+  if (subtitle->text.size() != bytes || subtitle->text.compare(0, bytes, text, 0, bytes) != 0)
+    subtitle->text.assign(text, 0, bytes);
 }
 
 void Subtitles::MoveSubtitles() {

@@ -403,16 +403,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
-  std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) continue;
-    if (go->name() == nameOrPath) return go;
-    for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
-  }
-  return nullptr;
+  return FindActive([nameOrPath](const GameObject& go) { return go.name() == nameOrPath; });
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
@@ -430,11 +421,7 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool inclu
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  ForEachObject([&](GameObject& go) {
-    if (!found && go.CompareTag(tag)) found = &go;
-  }, false);
-  return found;
+  return FindActive([tag](const GameObject& go) { return go.CompareTag(tag); });
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {

@@ -149,6 +149,23 @@ class World {
   void RemoveRoot(Transform* t);
   void AddRoot(Transform* t, int index = INT32_MAX);
   void DeliverPause(bool paused);
+  // The first active object in hierarchy order that matches. The predicate must not change the
+  // hierarchy; the walk reuses one stack, so finding every frame allocates nothing.
+  template <class Match>
+  GameObject* FindActive(const Match& match) const {
+    std::vector<Transform*>& stack = findStack_;
+    stack.assign(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      GameObject* go = t->gameObject();
+      if (!go->activeInHierarchy()) continue;
+      if (match(*go)) return go;
+      stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
+    }
+    return nullptr;
+  }
+  mutable std::vector<Transform*> findStack_;
 
   struct DispatchScope;
   int dispatching_ = 0;  // lifecycle calls running outside the frame walk

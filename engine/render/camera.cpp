@@ -43,7 +43,35 @@ Rect ClampedViewport(const Rect& r) {
 
 }  // namespace
 
+std::vector<Ref<Camera>>& Camera::Enabled() {
+  static std::vector<Ref<Camera>> cameras;
+  return cameras;
+}
+
+void Camera::OnEnable() {
+  auto& cameras = Enabled();
+  std::erase_if(cameras, [](const Ref<Camera>& c) { return c == nullptr; });
+  cameras.emplace_back(this);
+}
+
+void Camera::OnDisable() {
+  std::erase_if(Enabled(), [this](const Ref<Camera>& c) { return c == nullptr || c.get() == this; });
+}
+
 Camera* Camera::main() {
+  // With one candidate it is the answer; with several, the first in hierarchy order wins, which
+  // only the walk below knows.
+  const World* world = World::Current();
+  Camera* only = nullptr;
+  int candidates = 0;
+  for (const auto& ref : Enabled()) {
+    Camera* c = ref.get();
+    if (c && c->world() == world && c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera")) {
+      only = c;
+      ++candidates;
+    }
+  }
+  if (candidates <= 1) return only;
   Camera* found = nullptr;
   ForEachCamera([&](Camera& c) {
     if (!c.gameObject()->CompareTag("MainCamera")) return false;

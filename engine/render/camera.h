@@ -48,6 +48,9 @@ class Camera : public Behaviour {
   // "MainCamera", in hierarchy order; null when there is none. Looked up on every call, so it
   // follows tag, activation and destruction changes at once.
   static Camera* main();
+
+  void OnEnable() override;
+  void OnDisable() override;
   // Every enabled camera on an active object, in hierarchy order.
   static std::vector<Camera*> allCameras();
 
@@ -89,6 +92,10 @@ class Camera : public Behaviour {
   float SafeOrthographicSize() const;
 
   float aspectOverride_ = 0.0f;
+
+ private:
+  // Cameras that are enabled on active objects, so that main() rarely walks the scene.
+  static std::vector<Ref<Camera>>& Enabled();
 };
 
 }  // namespace engine

@@ -121,7 +121,23 @@ float Text::WrapWidth() const {
   return rect ? rect->rect().width : 0.0f;
 }
 
-std::vector<Text::Line> Text::lines() const { return LayoutLines(WrapWidth()); }
+std::vector<Text::Line> Text::lines() const { return CachedLines(); }
+
+const std::vector<Text::Line>& Text::CachedLines() const {
+  const float width = WrapWidth();
+  LayoutCache& c = cache_;
+  if (!c.valid || c.text != text || c.font != font.get() || c.fontSize != fontSize || c.fontStyle != fontStyle ||
+      c.wrapWidth != width) {
+    c.lines = LayoutLines(width);
+    c.text = text;
+    c.font = font.get();
+    c.fontSize = fontSize;
+    c.fontStyle = fontStyle;
+    c.wrapWidth = width;
+    c.valid = true;
+  }
+  return c.lines;
+}
 
 float Text::lineHeight() const {
   if (!font) return 0;
@@ -135,6 +151,6 @@ float Text::preferredWidth() const {
   return widest;
 }
 
-float Text::preferredHeight() const { return static_cast<float>(lines().size()) * lineHeight(); }
+float Text::preferredHeight() const { return static_cast<float>(CachedLines().size()) * lineHeight(); }
 
 }  // namespace engine

@@ -59,6 +59,19 @@ class Text : public Graphic {
 
  private:
   float WrapWidth() const;
+  // The lines at the rect's width, laid out again only when what they depend on changed:
+  // preferredHeight is asked every frame by panels that follow their text.
+  const std::vector<Line>& CachedLines() const;
+  struct LayoutCache {
+    bool valid = false;
+    std::string text;
+    const Font* font = nullptr;
+    int fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    float wrapWidth = 0;
+    std::vector<Line> lines;
+  };
+  mutable LayoutCache cache_;
 };
 
 }  // namespace engine

@@ -236,6 +236,7 @@ void SimulatedArTracker::OnPlatformEvents(float) {
 
 void SimulatedArTracker::ReportTrackables() {
   World* world = World::Current();
+  if (!world || known_.empty()) return;
   Vector3 cameraPosition;
   Quaternion cameraRotation = Quaternion::identity();
   const Transform* cameraTransform = nullptr;
@@ -248,7 +249,8 @@ void SimulatedArTracker::ReportTrackables() {
 
   const bool tracking = running_ && started_ && trackerActive_;
   // A snapshot: status handlers may destroy trackables or load datasets.
-  const std::vector<Known> known = known_;
+  std::vector<Known>& known = knownScratch_;
+  known.assign(known_.begin(), known_.end());
   for (const Known& k : known) {
     ArTrackable* trackable = k.trackable.get();
     if (!trackable || !trackable->isActiveAndEnabled()) continue;

@@ -91,6 +91,7 @@ class SimulatedArTracker final : public ArTracker {
   std::unique_ptr<ObjectTracker> objectTracker_;
   std::vector<std::unique_ptr<DataSet>> dataSets_;
   std::vector<Known> known_;
+  std::vector<Known> knownScratch_;  // the walk of known_, reused every frame
   std::map<std::string, Seen, std::less<>> seen_;
 
   ArInitState initState_ = ArInitState::NotInitialized;
