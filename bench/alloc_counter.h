@@ -1,6 +1,10 @@
 #pragma once
 // Counts heap allocations of the whole program (operator new is replaced), so a benchmark can
 // report allocations per frame. Include from exactly one file of a benchmark program.
+// GCC sees the replaced operator delete call free() and warns at every delete in the program, not
+// knowing that the replaced operator new allocates with malloc(); the pairing is right.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
