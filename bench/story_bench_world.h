@@ -30,6 +30,7 @@
 #include "engine/platform/platform.h"
 #include "engine/prefs/preference_store.h"
 #include "tools/registration.h"
+#include "tests/support/wav_writer.h"
 
 namespace story_bench {
 
@@ -44,31 +45,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Silent 8 kHz 16-bit mono, `seconds` long.
-inline std::string SilentWav(float seconds) {
-  const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * 8000));
-  std::string w;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  auto u16 = [&](uint16_t v) {
-    for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  w += "RIFF";
-  u32(36 + samples * 2);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(samples * 2);
-  w += std::string(samples * 2, '\0');
-  return w;
-}
+using test_support::SilentWav;
 
 // A content folder in a fresh temporary folder, removed with it.
 class StoryContent {

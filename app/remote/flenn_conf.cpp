@@ -18,11 +18,7 @@ namespace FlennCube {
 
 namespace {
 
-engine::Platform* RunningPlatform() {
-  engine::Platform* platform = engine::Platform::Current();
-  if (!platform) engine::Log::Error("FlennConf: no platform is running");
-  return platform;
-}
+engine::Platform* RunningPlatform() { return FlennCube::RunningPlatform("FlennConf"); }
 
 // --- UTF-8 <-> UTF-16, so the scrambling works on 16-bit units as the cache format defines.
 

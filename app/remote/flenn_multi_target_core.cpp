@@ -21,16 +21,9 @@ namespace FlennCube {
 
 namespace {
 
-engine::Platform* RunningPlatform() {
-  engine::Platform* platform = engine::Platform::Current();
-  if (!platform) engine::Log::Error("FlennMultiTargetCore: no platform is running");
-  return platform;
-}
+engine::Platform* RunningPlatform() { return FlennCube::RunningPlatform("FlennMultiTargetCore"); }
 
-engine::PersistentFiles* Files() {
-  engine::Platform* platform = RunningPlatform();
-  return platform ? &platform->files() : nullptr;
-}
+engine::PersistentFiles* Files() { return PlatformFiles("FlennMultiTargetCore"); }
 
 bool NetworkReachable() {
   engine::Platform* platform = RunningPlatform();

@@ -22,16 +22,9 @@ namespace FlennCube {
 
 namespace {
 
-engine::Platform* RunningPlatform() {
-  engine::Platform* platform = engine::Platform::Current();
-  if (!platform) engine::Log::Error("HeadsetCompatibilityCore: no platform is running");
-  return platform;
-}
+engine::Platform* RunningPlatform() { return FlennCube::RunningPlatform("HeadsetCompatibilityCore"); }
 
-engine::PersistentFiles* Files() {
-  engine::Platform* platform = RunningPlatform();
-  return platform ? &platform->files() : nullptr;
-}
+engine::PersistentFiles* Files() { return PlatformFiles("HeadsetCompatibilityCore"); }
 
 std::string ThumbPath(std::string_view name) {
   return std::string(HeadsetCompatibilityCore::PATH_HeadsetThumbFile) + std::string(name) + ".thumb";

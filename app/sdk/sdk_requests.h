@@ -8,8 +8,23 @@
 #include "engine/content/resource_store.h"
 #include "engine/core/log.h"
 #include "engine/platform/http.h"
+#include "engine/platform/persistent_files.h"
+#include "engine/platform/platform.h"
 
 namespace FlennCube {
+
+// The running platform, or null after an error line naming `owner`.
+inline engine::Platform* RunningPlatform(std::string_view owner) {
+  engine::Platform* platform = engine::Platform::Current();
+  if (!platform) engine::Log::Error(std::string(owner) + ": no platform is running");
+  return platform;
+}
+
+// The persistent files of the running platform, or null after an error line naming `owner`.
+inline engine::PersistentFiles* PlatformFiles(std::string_view owner) {
+  engine::Platform* platform = RunningPlatform(owner);
+  return platform ? &platform->files() : nullptr;
+}
 
 // A bundled default (a text or bytes resource), or null after an error line naming `owner` and
 // what the resource is ("the default headset profile").
