@@ -28,7 +28,6 @@ CommandRunner AddPlayCommand(CLI::App& app) {
     if (o.content.empty() && std::filesystem::exists("content/app.yaml")) o.content = "content";
     o.transcript = &std::cout;
     o.errors = &std::cerr;
-    if (o.script.empty() && o.frames < 0) o.frames = 0;
     HeadlessRun run(o);
     return run.Run();
   };
