@@ -82,6 +82,7 @@ HeadlessRun::~HeadlessRun() {
 
 int HeadlessRun::Fail(int status, const std::string& reason) {
   if (options_.errors) *options_.errors << reason << "\n";
+  failStatus_ = status;
   state_->logFile.flush();
   return status;
 }
@@ -198,17 +199,13 @@ bool HeadlessRun::Prepare() {
   st.store = std::make_unique<engine::ResourceStore>(world, registry,
                                                      std::filesystem::path(options_.content) / "resources");
   engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes);
-  std::vector<std::string> sceneErrors;
-  {
-    // A first scene that does not load is bad content: report it and stop.
-    size_t before = log_.size();
-    if (!world.LoadSceneNow(0)) {
-      for (size_t i = before; i < log_.size(); ++i) sceneErrors.push_back(log_[i].text);
-      std::string all;
-      for (const auto& e : sceneErrors) all += (all.empty() ? "" : "\n") + e;
-      Fail(2, all);
-      return false;
-    }
+  // A first scene that does not load is bad content: report its error lines and stop.
+  size_t before = log_.size();
+  if (!world.LoadSceneNow(0)) {
+    std::string all;
+    for (size_t i = before; i < log_.size(); ++i) all += (all.empty() ? "" : "\n") + log_[i].text;
+    Fail(2, all);
+    return false;
   }
   return true;
 }
@@ -315,7 +312,7 @@ int HeadlessRun::Run() {
     }
     script_ = std::move(parsed.script);
   }
-  if (!Prepare()) return options_.content.empty() ? 1 : 2;
+  if (!Prepare()) return failStatus_;
   engine::World& world = *state_->world;
   bool waitsForPage = options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
   while (!StopReached() && !world.quitRequested()) {

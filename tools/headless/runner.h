@@ -67,6 +67,7 @@ class HeadlessRun {
   Script script_;
   std::unique_ptr<State> state_;
   std::vector<LoggedLine> log_;
+  int failStatus_ = 1;  // the status of the last Fail
 };
 
 // The default persistent data folder: $XDG_DATA_HOME/cubestory or ~/.local/share/cubestory.
