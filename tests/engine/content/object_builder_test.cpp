@@ -75,6 +75,16 @@ TEST_F(ObjectBuilderTest, FieldsAndDefaultsFromContent) {
   EXPECT_EQ(left->label, "none");
 }
 
+TEST_F(ObjectBuilderTest, DebugDumpNamesEveryFieldInItsTextForm) {
+  BuildResult r = Build(kPage);
+  ASSERT_TRUE(r.ok()) << r.errors[0];
+  std::string dump = registry.Dump(*r.roots[0]->GetComponent<Marker>());
+  for (const char* line : {"speed: 4.5\n", "flag: True\n", "side: Left\n", "offset: [0.5, 0, -1]\n",
+                           "target: Right\n", "peer: Left (Marker)\n", "onPoke: [Left (Marker).Poke]\n",
+                           "enabled: True\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;
+}
+
 TEST_F(ObjectBuilderTest, InstantiatedCopiesPointAtTheirOwnObjects) {
   GameObject* outside = world.CreateGameObject("Outside");
   BuildResult r = Build(kPage);
