@@ -59,19 +59,7 @@ inline engine::Vector2 ScreenPoint(const engine::Camera& cam, const engine::Vect
 inline Page* MakeStartPage(StoryWorld& s, const std::string& pageFields,
                            std::initializer_list<std::string> sides) {
   Registry();
-  std::string hub = "name: Hub\ncomponents:\n  - type: Page\n    start: true\n    force2D: true\n" +
-                    pageFields + "children:\n  - name: Frame\n";
-  for (const std::string& side : sides) {
-    const size_t colon = side.find(':');
-    const std::string dir = side.substr(0, colon), target = side.substr(colon + 1);
-    hub += "  - name: To" + target + "\n    components:\n      - {type: Option, preferredDirection: " + dir +
-           ", linkedPage: " + target + ", text: Go to " + target + "}\n";
-    s.WritePage(target, "name: " + target + "\ncomponents: [{type: Page}]\nchildren: [{name: Frame}]\n");
-  }
-  s.WritePage("Hub", hub);
-  Page* page = s.MakePage("Hub");
-  EXPECT_TRUE(s.world.RunUntil([&] { return Page::_instance.get() == page; }, 20));
-  return page;
+  return story_test::MakeHub(s, "    force2D: true\n" + pageFields, sides);
 }
 
 }  // namespace turning_test

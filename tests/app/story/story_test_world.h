@@ -185,4 +185,20 @@ class StoryWorld {
   engine::Ref<engine::GameObject> holder_;
 };
 
+// Hub, the start page, with one option per side given ("Up:Target", ...); every target is a leaf.
+inline Page* MakeHub(StoryWorld& s, const std::string& pageFields, std::initializer_list<std::string> sides) {
+  std::string hub = "name: Hub\ncomponents:\n  - type: Page\n    start: true\n" + pageFields + "children:\n  - name: Frame\n";
+  for (const std::string& side : sides) {
+    const size_t colon = side.find(':');
+    const std::string dir = side.substr(0, colon), target = side.substr(colon + 1);
+    hub += "  - name: To" + target + "\n    components:\n      - {type: Option, preferredDirection: " + dir +
+           ", linkedPage: " + target + ", text: Go to " + target + "}\n";
+    s.WritePage(target, "name: " + target + "\ncomponents: [{type: Page}]\nchildren: [{name: Frame}]\n");
+  }
+  s.WritePage("Hub", hub);
+  Page* page = s.MakePage("Hub");
+  EXPECT_TRUE(s.world.RunUntil([&] { return Page::_instance.get() == page; }, 20));
+  return page;
+}
+
 }  // namespace story_test
