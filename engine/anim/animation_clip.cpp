@@ -92,36 +92,25 @@ std::string ParseAnimatedProperty(std::string_view text, AnimationTrack& track) 
   std::string_view rest = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
   bool hasRest = dot != std::string_view::npos;
 
-  auto vectorProperty = [&](AnimatedProperty kind) -> std::string {
+  // A whole property ("color") or one channel of it ("color.a").
+  auto channelProperty = [&](AnimatedProperty kind, const char* channels, const char* channelList) -> std::string {
     track.kind = kind;
     if (!hasRest) {
       track.firstChannel = 0;
-      track.channels = 3;
+      track.channels = static_cast<int>(std::string_view(channels).size());
       return "";
     }
-    int c = ChannelIndex(rest, "xyz");
-    if (c < 0) return "'" + std::string(text) + "': the channel after '.' must be x, y or z";
+    int c = ChannelIndex(rest, channels);
+    if (c < 0) return "'" + std::string(text) + "': the channel after '.' must be " + channelList;
     track.firstChannel = c;
     track.channels = 1;
     return "";
   };
-  if (base == "localPosition") return vectorProperty(AnimatedProperty::LocalPosition);
-  if (base == "localScale") return vectorProperty(AnimatedProperty::LocalScale);
+  if (base == "localPosition") return channelProperty(AnimatedProperty::LocalPosition, "xyz", "x, y or z");
+  if (base == "localScale") return channelProperty(AnimatedProperty::LocalScale, "xyz", "x, y or z");
   if (base == "localRotation" || base == "localEulerAngles")
-    return vectorProperty(AnimatedProperty::LocalRotation);
-  if (base == "color") {
-    track.kind = AnimatedProperty::Color;
-    if (!hasRest) {
-      track.firstChannel = 0;
-      track.channels = 4;
-      return "";
-    }
-    int c = ChannelIndex(rest, "rgba");
-    if (c < 0) return "'" + std::string(text) + "': the channel after '.' must be r, g, b or a";
-    track.firstChannel = c;
-    track.channels = 1;
-    return "";
-  }
+    return channelProperty(AnimatedProperty::LocalRotation, "xyz", "x, y or z");
+  if (base == "color") return channelProperty(AnimatedProperty::Color, "rgba", "r, g, b or a");
   if (!hasRest || rest.empty() || base.empty()) return UnknownProperty(text, base);
 
   const ComponentType* type = Registry::Global().Find(base);
