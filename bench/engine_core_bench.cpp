@@ -28,10 +28,8 @@ constexpr int kCount = 1000;
 // Reports items_per_second; the cost of one item is its inverse (ns_per_item = 1e9 / that).
 void PerItem(benchmark::State& state, long items) { state.SetItemsProcessed(items); }
 
-void BM_FrameOf1000EmptyBehaviours(benchmark::State& state) {
-  World world;
-  for (int i = 0; i < kCount; ++i) world.CreateGameObject("B")->AddComponent<Empty>();
-  world.RunFrames(2);
+// Steps the world once per iteration; reports kCount items per frame and heap allocations per frame.
+void StepFrames(benchmark::State& state, World& world) {
   long before = bench::allocations.load();
   long frames = 0;
   for (auto _ : state) {
@@ -39,7 +37,15 @@ void BM_FrameOf1000EmptyBehaviours(benchmark::State& state) {
     ++frames;
   }
   PerItem(state, frames * kCount);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+}
+
+void BM_FrameOf1000EmptyBehaviours(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < kCount; ++i) world.CreateGameObject("B")->AddComponent<Empty>();
+  world.RunFrames(2);
+  StepFrames(state, world);
 }
 BENCHMARK(BM_FrameOf1000EmptyBehaviours);
 
@@ -64,14 +70,7 @@ void BM_Resume1000Routines(benchmark::State& state) {
   auto* host = world.CreateGameObject("Host")->AddComponent<Waiter>();
   for (int i = 0; i < kCount; ++i) host->StartRoutine(host->Loop());
   world.RunFrames(2);
-  long before = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    world.Step();
-    ++frames;
-  }
-  PerItem(state, frames * kCount);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+  StepFrames(state, world);
 }
 BENCHMARK(BM_Resume1000Routines);
 
