@@ -1,4 +1,5 @@
 // The app's components register here, one call per subsystem.
+#include "app/device/register_device.h"
 #include "app/layout/register_layout.h"
 #include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
@@ -18,6 +19,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterLayoutComponents(registry);
   FlennCube::RegisterSdkDataComponents(registry);
   FlennCube::RegisterRemoteComponents(registry);
+  RegisterDeviceComponents(registry);
 }
 
 }  // namespace app

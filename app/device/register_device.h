@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/core/registry.h"
+
+// The device bridges: the Android bridge's recording settings and its answer messages, which the
+// plugin calls by name.
+void RegisterDeviceComponents(engine::Registry& registry);
