@@ -19,6 +19,10 @@ const std::string* FirstStringArg(const PluginArgs& args) {
   return args.empty() ? nullptr : std::get_if<std::string>(&args.front());
 }
 
+const std::string* StringArg(const PluginArgs& args, size_t index) {
+  return index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
+}
+
 }  // namespace
 
 std::optional<PermissionState> ParsePermissionState(std::string_view text) {
@@ -68,6 +72,98 @@ void HeadlessDevicePlugin::Record(const std::string& className, const std::strin
 void HeadlessDevicePlugin::CallStatic(const std::string& className, const std::string& method,
                                       const PluginArgs& args) {
   Record(className, method, args, false);
+  if (HasClass(className)) OpenScreen(method, args);
+}
+
+void HeadlessDevicePlugin::OpenScreen(const std::string& method, const PluginArgs& args) {
+  World* world = World::Current();
+  Screen screen;
+  screen.openedInFrame = world ? world->frameCount() : 0;
+  if (method == "requestPermission") {
+    const std::string* name = StringArg(args, 0);
+    const std::string* object = StringArg(args, 1);
+    if (!name || !object) return;
+    // The system asks nothing for a permission the app holds already.
+    if (permission(*name) == PermissionState::Granted) {
+      messages_.SendMessage(*object, "OnPermit", "");
+      return;
+    }
+    auto choice = choices_.request.find(ShortPermissionName(*name));
+    std::optional<PermissionState> state =
+        choice != choices_.request.end() ? std::optional(choice->second) : choices_.requestForAll;
+    if (!state) return;
+    screen.changes.emplace_back(std::string(ShortPermissionName(*name)), *state);
+    screen.object = *object;
+    screen.method = *state == PermissionState::Granted ? "OnPermit" : "NotPermit";
+  } else if (method == "goToSettings") {
+    screen.changes.assign(choices_.settings.begin(), choices_.settings.end());
+  } else if (method == "ShowDialogAndReDirectToSettings") {
+    const std::string* name = StringArg(args, 0);
+    const std::string* object = StringArg(args, 1);
+    if (!name || !object || !choices_.acceptSettingsDialog) return;
+    if (*choices_.acceptSettingsDialog) {
+      screen.changes.assign(choices_.settings.begin(), choices_.settings.end());
+    } else {
+      screen.object = *object;
+      screen.method = "OnDeniedPermissionByUser";
+      screen.text = *name;
+    }
+  } else if (method == "BuildAndroidNativeDialogue") {
+    const std::string* object = StringArg(args, 0);
+    if (!object || choices_.dialogueButton.empty()) return;
+    screen.object = *object;
+    screen.method = "OnDdialogueButtonClicked";
+    screen.text = choices_.dialogueButton;
+  } else if (method == "StartRecordingFromZarn") {
+    const std::string* object = StringArg(args, 3);
+    const std::string* answer = StringArg(args, 4);
+    if (!object || !answer || !choices_.acceptRecording) return;
+    screen.startsRecording = *choices_.acceptRecording;
+    screen.object = *object;
+    screen.method = *answer;
+    screen.text = *choices_.acceptRecording ? "1" : "0";
+  } else {
+    if (method == "StopRecordingFromZarn") recording_ = false;
+    return;
+  }
+  Open(std::move(screen));
+}
+
+void HeadlessDevicePlugin::Open(Screen screen) {
+  if (choices_.screenSeconds > 0 && !pausedByScreens_) {
+    if (World* world = World::Current()) {
+      world->SetPaused(true);
+      pausedByScreens_ = true;
+    }
+  }
+  screens_.push_back(std::move(screen));
+}
+
+void HeadlessDevicePlugin::CloseDueScreens(float deltaTime) {
+  World* world = World::Current();
+  if (!world || screens_.empty()) return;
+  const int frame = world->frameCount();
+  // Taken out first: an answer's handler may call the plugin and open another screen.
+  std::vector<Screen> due;
+  for (auto it = screens_.begin(); it != screens_.end();) {
+    if (it->openedInFrame < frame) it->elapsed += deltaTime;
+    if (it->openedInFrame < frame && it->elapsed + 1e-6f >= choices_.screenSeconds) {
+      due.push_back(std::move(*it));
+      it = screens_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (due.empty()) return;
+  if (screens_.empty() && pausedByScreens_) {
+    world->SetPaused(false);
+    pausedByScreens_ = false;
+  }
+  for (Screen& screen : due) {
+    for (const auto& [name, state] : screen.changes) SetPermission(name, state);
+    if (screen.startsRecording) recording_ = true;
+    if (!screen.method.empty()) DeliverObjectMessage(*world, screen.object, screen.method, screen.text);
+  }
 }
 
 bool HeadlessDevicePlugin::CallStaticBool(const std::string& className, const std::string& method,
@@ -83,8 +179,9 @@ bool HeadlessDevicePlugin::CallStaticBool(const std::string& className, const st
   return answer;
 }
 
-void HeadlessDevicePlugin::OnPlatformEvents(float) {
+void HeadlessDevicePlugin::OnPlatformEvents(float deltaTime) {
   if (World* world = World::Current()) messages_.DeliverDue(*world);
+  CloseDueScreens(deltaTime);
 }
 
 void HeadlessDevicePlugin::SetPermission(std::string_view permission, PermissionState state) {

@@ -19,6 +19,26 @@
 // scene object when the call was made (the plugin protocol hands the answering object's name as an
 // argument). Delivery follows ObjectMessageQueue: a later frame, at this service's tick (frame
 // step 2), in World::Current().
+//
+// Screens: the app's plugin puts system screens in front of the app (the permission dialog, the
+// settings page, its own dialogues, the screen-capture consent). With SetUserChoices the plugin
+// plays the user at them: a call that opens a screen the choices answer keeps it open for
+// `screenSeconds` of frame time (the app is paused meanwhile when that is above 0), then, at the
+// tick of a later frame, applies what the user did and sends the answer to the object named in the
+// call, at once:
+//   requestPermission(permission, object)        the permission becomes the chosen state;
+//                                                OnPermit when granted, else NotPermit. A permission
+//                                                granted already is answered OnPermit, no screen.
+//   goToSettings()                               the `settings` changes apply; no answer
+//   ShowDialogAndReDirectToSettings(permission, object)
+//                                                accepted: on to the settings page (its changes
+//                                                apply); refused: OnDeniedPermissionByUser with the
+//                                                permission's name
+//   BuildAndroidNativeDialogue(object, ...)      OnDdialogueButtonClicked with the button chosen
+//   StartRecordingFromZarn(bool, int, int, object, method)
+//                                                `method` with "1" (consent, recording) or "0"
+//   StopRecordingFromZarn()                      recording ends; no screen, no answer
+// A call whose screen the choices leave open (no choice given) gets no answer.
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,6 +58,19 @@ enum class PermissionState { NotAsked, Granted, Denied };
 // "granted", "denied" or "notAsked" (the script's words); nothing for any other text.
 std::optional<PermissionState> ParsePermissionState(std::string_view text);
 std::string_view PermissionStateName(PermissionState state);
+
+// What the simulated user does at the plugin's screens; an empty choice answers nothing.
+struct PluginUserChoices {
+  // At the permission dialog, per permission (short or full name), else `requestForAll`.
+  std::map<std::string, PermissionState, std::less<>> request;
+  std::optional<PermissionState> requestForAll;
+  // What the user changes on the app's settings page.
+  std::map<std::string, PermissionState, std::less<>> settings;
+  std::optional<bool> acceptSettingsDialog;
+  std::string dialogueButton;  // "positive", "negative" or "neutral"
+  std::optional<bool> acceptRecording;
+  float screenSeconds = 0;
+};
 
 struct PluginCall {
   std::string className;
@@ -84,8 +117,26 @@ class HeadlessDevicePlugin final : public DevicePlugin {
   const std::vector<PluginCall>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
+  void SetUserChoices(PluginUserChoices choices) { choices_ = std::move(choices); }
+  const PluginUserChoices& userChoices() const { return choices_; }
+  // A screen-capture consent was given and no stop has come since.
+  bool recording() const { return recording_; }
+  size_t openScreens() const { return screens_.size(); }
+
  private:
+  struct Screen {
+    int openedInFrame = 0;
+    float elapsed = 0;
+    std::vector<std::pair<std::string, PermissionState>> changes;
+    bool startsRecording = false;
+    std::string object, method, text;  // the answer; no method, no answer
+  };
+
   void Record(const std::string& className, const std::string& method, const PluginArgs& args, bool boolCall);
+  // Opens the screen `method` puts up, when the user's choices answer it.
+  void OpenScreen(const std::string& method, const PluginArgs& args);
+  void Open(Screen screen);
+  void CloseDueScreens(float deltaTime);
 
   ObjectMessageQueue messages_;
   std::map<std::string, PermissionState, std::less<>> permissions_;
@@ -94,6 +145,10 @@ class HeadlessDevicePlugin final : public DevicePlugin {
   std::vector<PluginCall> calls_;
   std::string replyAddress_;
   std::string learnedAddress_;
+  PluginUserChoices choices_;
+  std::vector<Screen> screens_;
+  bool pausedByScreens_ = false;
+  bool recording_ = false;
 };
 
 }  // namespace engine

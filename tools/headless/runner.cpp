@@ -183,6 +183,7 @@ bool HeadlessRun::Prepare() {
   });
   platform.Attach(world);
   ApplyPermissions(script_.permissions);
+  if (auto* plugin = platform.headlessDevicePlugin()) plugin->SetUserChoices(script_.plugin);
 
   engine::Registry& registry = engine::Registry::Global();
   RegisterAllComponents(registry);

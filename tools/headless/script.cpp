@@ -187,6 +187,7 @@ class Parser final : public engine::FieldContext {
       Keys(*pl, {"message", "text", "object"}, "event.plugin");
       Read(pl->Get("message"), e.name, "event.plugin.message");
       Read(pl->Get("text"), e.text, "event.plugin.text");
+      Read(pl->Get("object"), e.object, "event.plugin.object");
       if (e.name.empty()) {
         Scoped s(*this, "event.plugin");
         Fail(*pl, "a plugin answer needs 'message'");
@@ -217,6 +218,48 @@ class Parser final : public engine::FieldContext {
         Scoped sc(*this, "event.set");
         Fail(*s, "a set event needs 'object'");
       }
+    }
+  }
+
+  // One of `words`, or an error naming them.
+  bool Word(const ContentValue* v, const std::vector<std::string>& words, std::string& out, const std::string& where) {
+    if (!Read(v, out, where)) return false;
+    if (std::find(words.begin(), words.end(), out) != words.end()) return true;
+    std::string all;
+    for (size_t i = 0; i < words.size(); ++i) all += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    Scoped s(*this, where);
+    Fail(*v, "expected " + all + ", found '" + out + "'");
+    return false;
+  }
+
+  void PluginChoices(const ContentValue& v, engine::PluginUserChoices& out) {
+    if (!Map(v, "plugin")) return;
+    Keys(v, {"requestPermission", "settings", "settingsDialog", "dialogue", "recording", "screenSeconds"}, "plugin");
+    auto state = [](const std::string& word) {
+      return word == "granted" ? engine::PermissionState::Granted : engine::PermissionState::Denied;
+    };
+    if (const ContentValue* r = v.Get("requestPermission")) {
+      if (r->isMap()) {
+        std::map<std::string, std::string> answers;
+        Permissions(*r, answers, "plugin.requestPermission");
+        for (const auto& [name, word] : answers) out.request[name] = state(word);
+      } else if (std::string word; Word(r, {"granted", "denied"}, word, "plugin.requestPermission")) {
+        out.requestForAll = state(word);
+      }
+    }
+    if (const ContentValue* st = v.Get("settings")) {
+      std::map<std::string, std::string> changes;
+      Permissions(*st, changes, "plugin.settings");
+      for (const auto& [name, word] : changes) out.settings[name] = state(word);
+    }
+    if (std::string word; Word(v.Get("settingsDialog"), {"accept", "refuse"}, word, "plugin.settingsDialog"))
+      out.acceptSettingsDialog = word == "accept";
+    Word(v.Get("dialogue"), {"positive", "negative", "neutral"}, out.dialogueButton, "plugin.dialogue");
+    if (std::string word; Word(v.Get("recording"), {"accept", "refuse"}, word, "plugin.recording"))
+      out.acceptRecording = word == "accept";
+    if (Read(v.Get("screenSeconds"), out.screenSeconds, "plugin.screenSeconds") && !(out.screenSeconds >= 0)) {
+      Scoped s(*this, "plugin.screenSeconds");
+      Fail(*v.Get("screenSeconds"), "the time must not be negative");
     }
   }
 
@@ -255,7 +298,8 @@ ScriptResult ParseScript(std::string_view text, const std::string& displayPath) 
     result.errors = p.errors;
     return result;
   }
-  p.Keys(root, {"device", "clock", "frameTime", "stop", "prefs", "files", "permissions", "network", "events"}, "");
+  p.Keys(root, {"device", "clock", "frameTime", "stop", "prefs", "files", "permissions", "network", "plugin", "events"},
+         "");
   if (const ContentValue* d = root.Get("device")) p.Device(*d, s.device);
   if (const ContentValue* c = root.Get("clock")) {
     std::string clock;
@@ -290,6 +334,7 @@ ScriptResult ParseScript(std::string_view text, const std::string& displayPath) 
     p.Keys(*net, {"reachable"}, "network");
     p.Read(net->Get("reachable"), s.reachable, "network.reachable");
   }
+  if (const ContentValue* pl = root.Get("plugin")) p.PluginChoices(*pl, s.plugin);
   if (const ContentValue* events = root.Get("events"); events && !events->isNull()) {
     if (!events->isSequence()) {
       Parser::Scoped sc(p, "events");

@@ -12,6 +12,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/platform/device_plugin_headless.h"
 
 namespace tools {
 
@@ -49,6 +50,7 @@ struct ScriptEvent {
   float jitter = 0;
   bool flag = false;       // pause
   std::map<std::string, std::string> permissions;
+  std::string object;      // plugin answer: the receiving object, when not the one the calls named
 };
 
 struct Script {
@@ -60,6 +62,7 @@ struct Script {
   std::vector<std::pair<std::string, std::string>> files;
   std::map<std::string, std::string> permissions;
   bool reachable = true;
+  engine::PluginUserChoices plugin;  // how the simulated user answers the device plugin's screens
   std::vector<ScriptEvent> events;  // sorted by time, stable
 };
 

@@ -45,6 +45,7 @@ void HeadlessRun::ApplyServiceEvent(const ScriptEvent& e) {
     case ScriptEvent::Kind::Plugin: {
       auto* plugin = platform ? platform->headlessDevicePlugin() : nullptr;
       if (!plugin) return refused("the run has no scripted device plugin");
+      if (!e.object.empty()) return plugin->SendMessage(e.object, e.name, e.text);
       if (!plugin->QueueAnswer(e.name, e.text)) refused("no object to receive the plugin answer '" + e.name + "'");
       return;
     }

@@ -185,6 +185,38 @@ TEST_F(FlennAndroidBridgeTest, TheRecordingAnswerRaisesWhetherItStarted) {
   EXPECT_EQ(started, (std::vector<bool>{true, false, false, false, false, false, true}));
 }
 
+TEST_F(FlennAndroidBridgeTest, TheSimulatedUserAnswersEveryCallThatWaitsForAnAnswer) {
+  MakeBridge();
+  engine::PluginUserChoices choices;
+  choices.request["CAMERA"] = engine::PermissionState::Granted;
+  choices.acceptSettingsDialog = false;
+  choices.dialogueButton = "positive";
+  choices.acceptRecording = true;
+  plugin().SetUserChoices(choices);
+  std::vector<std::string> ran;
+  std::vector<bool> started;
+  FlennAndroidBridge::recordingStartState.Add(this, [&](bool s) { started.push_back(s); });
+
+  FlennAndroidBridge::RequestPremission(AndroidPermission::CAMERA, [&] { ran.push_back("permit"); },
+                                        [&] { ran.push_back("not permit"); });
+  world.Step();
+  EXPECT_TRUE(FlennAndroidBridge::HasPermission(AndroidPermission::CAMERA));
+  FlennAndroidBridge::CheckPermissionAndReDirectToSettingsScreen(
+      AndroidPermission::RECORD_AUDIO, [&](const std::string& text) { ran.push_back("denied " + text); });
+  world.Step();
+  FlennAndroidBridge::StartRecording();
+  world.Step();
+  engine::LogCapture log;
+  FlennAndroidBridge::CreateDialogueAndGetResultBack("T", "M", false, "Yes", "No", "Later");
+  world.Step();
+  EXPECT_EQ(ran, (std::vector<std::string>{"permit", "denied android.permission.RECORD_AUDIO"}));
+  EXPECT_EQ(started, std::vector<bool>{true});
+  EXPECT_TRUE(plugin().recording());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "FlennAndroidBridge : positive"));
+  FlennAndroidBridge::StopRecording();
+  EXPECT_FALSE(plugin().recording());
+}
+
 TEST_F(FlennAndroidBridgeTest, MissingClassesMakeNoCall) {
   plugin().SetClassAvailable(kRecording, false);
   plugin().SetClassAvailable(kPermissions, false);

@@ -103,5 +103,105 @@ TEST(HeadlessDevicePlugin, AnswersReachTheObjectNamedInTheCallsInALaterFrame) {
   EXPECT_EQ(bridge->permits, std::vector<std::string>{"ok"});
 }
 
+// Every answer message of the app's plugin, with the frame it arrived in.
+class AnswerLog : public Behaviour {
+  ENGINE_COMPONENT(AnswerLog, Behaviour)
+
+ public:
+  std::vector<std::string> answers;
+  void OnApplicationPause(bool paused) override { answers.push_back(paused ? "paused" : "resumed"); }
+  void Note(const char* method, const std::string& text) {
+    answers.push_back(std::to_string(Time::frameCount()) + " " + method + " '" + text + "'");
+  }
+  void OnPermit(const std::string& t) { Note("OnPermit", t); }
+  void NotPermit(const std::string& t) { Note("NotPermit", t); }
+  void OnDeniedPermissionByUser(const std::string& t) { Note("OnDeniedPermissionByUser", t); }
+  void OnDdialogueButtonClicked(const std::string& t) { Note("OnDdialogueButtonClicked", t); }
+  void Recording(const std::string& t) { Note("Recording", t); }
+};
+
+class HeadlessDevicePluginScreens : public ::testing::Test {
+ protected:
+  HeadlessDevicePluginScreens() {
+    registry.Add<AnswerLog>()
+        .Method("OnPermit", &AnswerLog::OnPermit)
+        .Method("NotPermit", &AnswerLog::NotPermit)
+        .Method("OnDeniedPermissionByUser", &AnswerLog::OnDeniedPermissionByUser)
+        .Method("OnDdialogueButtonClicked", &AnswerLog::OnDdialogueButtonClicked)
+        .Method("Recording", &AnswerLog::Recording);
+    TickAtStep2(world, plugin);
+    receiver = world.CreateGameObject("Bridge")->AddComponent<AnswerLog>();
+    world.Step();  // frame 1
+  }
+  void Call(const std::string& method, PluginArgs args) { plugin.CallStatic(kPermissions, method, std::move(args)); }
+
+  Registry registry;
+  World world;
+  HeadlessDevicePlugin plugin;
+  AnswerLog* receiver = nullptr;
+  const std::string bridge = "Bridge";
+};
+
+TEST_F(HeadlessDevicePluginScreens, TheSimulatedUserAnswersEachScreenInTheNextFrame) {
+  PluginUserChoices choices;
+  choices.request["CAMERA"] = PermissionState::Granted;
+  choices.requestForAll = PermissionState::Denied;
+  choices.settings["android.permission.RECORD_AUDIO"] = PermissionState::Granted;
+  choices.acceptSettingsDialog = false;
+  choices.dialogueButton = "neutral";
+  choices.acceptRecording = true;
+  plugin.SetUserChoices(choices);
+  const std::string camera = "android.permission.CAMERA";
+  const std::string storage = "android.permission.READ_EXTERNAL_STORAGE";
+
+  Call("requestPermission", {camera, bridge});
+  Call("requestPermission", {storage, bridge});
+  EXPECT_EQ(plugin.permission("CAMERA"), PermissionState::NotAsked) << "the dialog is still open";
+  world.Step();  // frame 2
+  EXPECT_EQ(plugin.permission("CAMERA"), PermissionState::Granted);
+  EXPECT_EQ(plugin.permission("READ_EXTERNAL_STORAGE"), PermissionState::Denied);
+
+  Call("requestPermission", {camera, bridge});  // granted already: no dialog, the answer follows
+  Call("ShowDialogAndReDirectToSettings", {storage, bridge});
+  Call("BuildAndroidNativeDialogue", {bridge, std::string("T"), std::string("M"), true, std::string("Y"),
+                                      std::string("N"), std::string("L"), std::string("DoWork")});
+  Call("StartRecordingFromZarn", {false, 720, 30, bridge, std::string("Recording")});
+  world.Step();  // frame 3
+  EXPECT_TRUE(plugin.recording());
+  Call("StopRecordingFromZarn", {});
+  EXPECT_FALSE(plugin.recording());
+
+  Call("goToSettings", {});
+  EXPECT_EQ(plugin.permission("RECORD_AUDIO"), PermissionState::NotAsked);
+  world.Step();  // frame 4
+  EXPECT_EQ(plugin.permission("RECORD_AUDIO"), PermissionState::Granted);
+
+  EXPECT_EQ(receiver->answers, (std::vector<std::string>{
+                                   "2 OnPermit ''",
+                                   "2 NotPermit ''",
+                                   "3 OnPermit ''",  // no screen: it went out with the plain answers
+                                   "3 OnDeniedPermissionByUser '" + storage + "'",
+                                   "3 OnDdialogueButtonClicked 'neutral'",
+                                   "3 Recording '1'",
+                               }));
+  EXPECT_EQ(plugin.openScreens(), 0u);
+}
+
+TEST_F(HeadlessDevicePluginScreens, AScreenPausesTheAppForItsTimeAndUnchosenOnesStayUnanswered) {
+  PluginUserChoices choices;
+  choices.request["CAMERA"] = PermissionState::Denied;
+  choices.screenSeconds = 0.05f;  // three frames
+  plugin.SetUserChoices(choices);
+
+  Call("requestPermission", {std::string("android.permission.RECORD_AUDIO"), bridge});  // no choice for it
+  Call("StartRecordingFromZarn", {false, 720, 30, bridge, std::string("Recording")});
+  Call("requestPermission", {std::string("android.permission.CAMERA"), bridge});
+  for (int i = 0; i < 6; ++i) world.Step();
+  EXPECT_EQ(receiver->answers, (std::vector<std::string>{"paused", "4 NotPermit ''", "resumed"}));
+  EXPECT_EQ(plugin.permission("CAMERA"), PermissionState::Denied);
+  EXPECT_EQ(plugin.permission("RECORD_AUDIO"), PermissionState::NotAsked);
+  EXPECT_FALSE(world.paused());
+}
+
 }  // namespace
 }  // namespace engine

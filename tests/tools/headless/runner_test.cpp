@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/ar/ar_trackable.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -42,6 +43,23 @@ struct ScriptProbe : Behaviour {
  private:
   Vector3 last_;
   ScreenOrientation orientation_ = ScreenOrientation::Unknown;
+};
+
+// Asks for the camera at its first frame, as the bridge would, and logs the answer.
+struct PermissionProbe : Behaviour {
+  ENGINE_COMPONENT(PermissionProbe, Behaviour)
+ public:
+  void Start() override {
+    Platform::Current()->devicePlugin().CallStatic("Permissions", "requestPermission",
+                                                   {std::string("android.permission.CAMERA"), gameObject()->name()});
+  }
+  void OnApplicationPause(bool paused) override { Log::Info("pause " + ToText(paused)); }
+  void OnPermit(const std::string&) { Log::Info("permitted, camera granted: " + ToText(Granted())); }
+  void Elsewhere(const std::string& text) { Log::Info("elsewhere '" + text + "'"); }
+  static bool Granted() {
+    return Platform::Current()->devicePlugin().CallStaticBool("Permissions", "hasPermission",
+                                                              {std::string("android.permission.CAMERA")});
+  }
 };
 
 void Write(const std::filesystem::path& p, const std::string& text) {
@@ -116,6 +134,30 @@ TEST_F(RunnerTest, EveryEventKindTwiceGivesTheSameLogToTheLine) {
   std::string value;
   scale >> value;
   EXPECT_EQ(value, "0.072");
+}
+
+TEST_F(RunnerTest, TheSimulatedUserAnswersThePluginsDialogWhileTheAppIsPaused) {
+  Registry::Global()
+      .Add<PermissionProbe>()
+      .Method("OnPermit", &PermissionProbe::OnPermit)
+      .Method("Elsewhere", &PermissionProbe::Elsewhere);
+  Write(dir.path() / "content/scenes/main.yaml",
+        "objects:\n  - {name: Asker, components: [{type: PermissionProbe}]}\n"
+        "  - {name: Other, components: [{type: PermissionProbe}]}\n");
+  Write(dir.path() / "script.yaml", R"(stop: {frames: 40}
+plugin: {requestPermission: {CAMERA: granted}, screenSeconds: 0.25}
+events:
+  - {at: 0.5, plugin: {message: Elsewhere, text: "hi", object: Other}}
+)");
+  auto r = RunOnce((dir.path() / "data").string(), (dir.path() / "run.log").string());
+  ASSERT_EQ(r.first, 0) << r.second;
+  // Both probes ask in frame 1; the app pauses in frame 2 and the user answers after 0.25 s.
+  EXPECT_NE(r.second.find("2\tinfo\tpause True\n"), std::string::npos) << r.second;
+  EXPECT_NE(r.second.find("16\tinfo\tpermitted, camera granted: True\n16\tinfo\tpermitted, camera granted: True\n"
+                          "16\tinfo\tpause False\n"),
+            std::string::npos)
+      << r.second;
+  EXPECT_NE(r.second.find("\tinfo\telsewhere 'hi'\n"), std::string::npos) << "sent to the object the event names";
 }
 
 TEST_F(RunnerTest, BadScriptsAndContentExitTwoWithTheReason) {

@@ -60,6 +60,37 @@ TEST(ScriptTest, EveryKeyAndEventKind) {
   EXPECT_EQ(s.events[11].euler, engine::Vector3(0, -90, 0));
 }
 
+TEST(ScriptTest, ThePluginSectionSaysHowTheSimulatedUserAnswers) {
+  ScriptResult r = ParseScript(R"(plugin:
+  requestPermission: {CAMERA: granted, RECORD_AUDIO: denied}
+  settings: {CAMERA: granted}
+  settingsDialog: refuse
+  dialogue: negative
+  recording: accept
+  screenSeconds: 0.5
+events:
+  - {at: 1, plugin: {message: OnPermit, object: "SDK/Bridge"}}
+)", "s.yaml");
+  ASSERT_TRUE(r.ok()) << r.errors[0];
+  const engine::PluginUserChoices& c = r.script.plugin;
+  EXPECT_EQ(c.request.at("CAMERA"), engine::PermissionState::Granted);
+  EXPECT_EQ(c.request.at("RECORD_AUDIO"), engine::PermissionState::Denied);
+  EXPECT_FALSE(c.requestForAll);
+  EXPECT_EQ(c.settings.at("CAMERA"), engine::PermissionState::Granted);
+  EXPECT_EQ(c.acceptSettingsDialog, false);
+  EXPECT_EQ(c.dialogueButton, "negative");
+  EXPECT_EQ(c.acceptRecording, true);
+  EXPECT_FLOAT_EQ(c.screenSeconds, 0.5f);
+  EXPECT_EQ(r.script.events[0].object, "SDK/Bridge");
+
+  r = ParseScript("plugin: {requestPermission: denied}\n", "s.yaml");
+  ASSERT_TRUE(r.ok()) << r.errors[0];
+  EXPECT_EQ(r.script.plugin.requestForAll, engine::PermissionState::Denied);
+  r = ParseScript("stop: {frames: 1}\n", "s.yaml");
+  EXPECT_FALSE(r.script.plugin.requestForAll) << "nothing is answered unless the script says so";
+  EXPECT_FALSE(r.script.plugin.acceptRecording);
+}
+
 TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
   struct Case {
     const char* yaml;
@@ -75,6 +106,11 @@ TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
       {"device: {orientation: sideways}\n", "s.yaml:1:23: device.orientation: unknown orientation 'sideways'"},
       {"permissions: {CAMERA: maybe}\n", "s.yaml:1:23: permissions.CAMERA: expected granted or denied, found 'maybe'"},
       {"stop: {seconds: 1, frames: 2}\n", "s.yaml:1:7: stop: give exactly one of seconds, frames or page"},
+      {"plugin: {dialogue: maybe}\n", "s.yaml:1:20: plugin.dialogue: expected positive, negative or neutral, found 'maybe'"},
+      {"plugin: {requestPermission: {CAMERA: yes}}\n",
+       "s.yaml:1:38: plugin.requestPermission.CAMERA: expected granted or denied, found 'yes'"},
+      {"plugin: {recordng: accept}\n", "s.yaml:1:10: plugin: unknown key 'recordng' (did you mean 'recording'?)"},
+      {"plugin: {screenSeconds: -1}\n", "s.yaml:1:25: plugin.screenSeconds: the time must not be negative"},
   };
   for (const auto& c : cases) {
     ScriptResult r = ParseScript(c.yaml, "s.yaml");
