@@ -7,6 +7,7 @@
 //   .png .jpg .jpeg         Texture2D (Sprite::FromTexture makes the sprite view of it)
 //   .ttf                    Font with a Normal face (the store adds other styles with AddFace)
 // Object trees (.yaml) are not assets of this kind; the scene loader reads them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@
 #include "engine/assets/asset.h"
 
 namespace engine {
+
+// A resource file other than an object tree larger than this is refused before it is read.
+inline constexpr size_t kMaxAssetFileBytes = size_t{64} * 1024 * 1024;
 
 struct AssetResult {
   std::shared_ptr<Asset> asset;  // its path() is the resource path, its name() the last component

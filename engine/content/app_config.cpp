@@ -1,9 +1,8 @@
 #include "engine/content/app_config.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
+#include "engine/content/bounded_file.h"
 #include "engine/content/yaml_reader.h"
 #include "engine/core/registry.h"
 
@@ -67,14 +66,12 @@ AppConfigResult LoadAppConfig(const std::filesystem::path& contentDir) {
   config.contentDir = contentDir;
   std::filesystem::path file = contentDir / "app.yaml";
   std::string display = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    result.errors.push_back(display + ": cannot be read");
+  std::string text, readError;
+  if (!ReadBoundedFile(file, display, kMaxContentFileBytes, "a content file", text, readError)) {
+    result.errors.push_back(readError);
     return result;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  YamlResult yaml = ReadYaml(text.str(), display);
+  YamlResult yaml = ReadYaml(text, display);
   if (!yaml.ok()) {
     result.errors.push_back(yaml.error);
     return result;

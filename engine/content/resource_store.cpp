@@ -1,14 +1,13 @@
 #include "engine/content/resource_store.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/decode.h"
 #include "engine/assets/font.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture.h"
+#include "engine/content/bounded_file.h"
 #include "engine/content/yaml_reader.h"
 #include "engine/core/log.h"
 
@@ -133,17 +132,12 @@ std::shared_ptr<ResourceRequest::Loaded> ResourceStore::ReadAndDecode(std::files
                                                                       std::string path, std::string display) {
   auto loaded = std::make_shared<ResourceRequest::Loaded>();
   loaded->display = display;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    loaded->error = display + ": cannot be read";
+  const bool tree = extension == ".yaml";
+  std::vector<uint8_t> bytes;
+  if (!ReadBoundedFile(file, display, tree ? kMaxContentFileBytes : kMaxAssetFileBytes,
+                       tree ? "a content file" : "an asset file", bytes, loaded->error))
     return loaded;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    loaded->error = display + ": cannot be read";
-    return loaded;
-  }
-  if (extension == ".yaml") {
+  if (tree) {
     loaded->isTree = true;
     YamlResult yaml = ReadYaml(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), display);
     if (!yaml.ok()) loaded->error = yaml.error;
@@ -162,6 +156,14 @@ std::shared_ptr<ResourceRequest::Loaded> ResourceStore::ReadAndDecode(std::files
   return loaded;
 }
 
+std::string ResourceStore::CycleThrough(const std::string& path, const std::string& display) const {
+  auto first = std::find_if(building_.begin(), building_.end(), [&](const auto& b) { return b.first == path; });
+  if (first == building_.end()) return {};
+  std::string chain;
+  for (auto it = first; it != building_.end(); ++it) chain += it->second + " -> ";
+  return "resource cycle: " + chain + display + " (an object tree that loads itself)";
+}
+
 std::shared_ptr<Asset> ResourceStore::FromCache(const std::string& key) const {
   auto it = cache_.find(key);
   return it == cache_.end() ? nullptr : it->second;
@@ -176,8 +178,14 @@ std::shared_ptr<Asset> ResourceStore::Finish(const std::string& path, std::type_
   const std::string kind = KindOf(type).name;
   if (loaded.isTree) {
     if (auto cached = FromCache(path + "#tree")) return cached;
+    if (std::string cycle = CycleThrough(path, loaded.display); !cycle.empty()) {
+      if (error) *error = cycle;
+      return nullptr;
+    }
     ++parseCount_;
+    building_.emplace_back(path, loaded.display);
     BuildResult built = BuildObjectTree(world_, registry_, this, loaded.tree, loaded.display);
+    building_.pop_back();
     if (!built.ok()) {
       std::string all;
       for (const auto& e : built.errors) all += (all.empty() ? "" : "\n") + e;
@@ -224,6 +232,13 @@ std::shared_ptr<Asset> ResourceStore::Load(std::string_view path, std::type_inde
   }
   if (kind == "any")
     if (auto cached = FromCache(p + "#" + KindOfExtension(located->extension))) return cached;
+  // A tree being built that asks for itself again would recurse without end; refuse before
+  // reading the file a second time.
+  if (located->extension == ".yaml")
+    if (std::string cycle = CycleThrough(p, DisplayPath(located->file)); !cycle.empty()) {
+      if (error) *error = cycle;
+      return nullptr;
+    }
   auto loaded = ReadAndDecode(located->file, located->extension, p, DisplayPath(located->file));
   return Finish(p, type, *loaded, error);
 }

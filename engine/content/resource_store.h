@@ -4,6 +4,9 @@
 // the same name: object trees (.yaml), audio (.wav .ogg), images (.png .jpg .jpeg), fonts (.ttf),
 // text (.txt .xml .json) and bytes (.bytes).
 //
+// A bad or oversized file is an error naming it, as is an object tree that, directly or through
+// others, refers to itself.
+//
 // Loads are cached: a second load of a path, or a second Instantiate of a template, parses
 // nothing. Asynchronous loads read and decode on a worker thread and complete on a fixed schedule
 // of frames (see LoadAsync), so headless runs stay deterministic.
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -103,6 +107,8 @@ class ResourceStore final : public AssetSource {
   std::shared_ptr<Asset> Finish(const std::string& path, std::type_index type, ResourceRequest::Loaded& loaded,
                                 std::string* error);
   std::shared_ptr<Asset> FromCache(const std::string& key) const;
+  // "resource cycle: a -> b -> a (...)" when the tree at `path` is already being built; else empty.
+  std::string CycleThrough(const std::string& path, const std::string& display) const;
   std::string DisplayPath(const std::filesystem::path& file) const;
   void Poll();
 
@@ -115,6 +121,9 @@ class ResourceStore final : public AssetSource {
   std::vector<std::shared_ptr<ResourceRequest>> inFlight_;
   int hook_ = 0;
   int parseCount_ = 0;
+  // Object trees being built, outermost first (resource path, display path): a template that
+  // refers to itself, directly or through others, finds itself here.
+  std::vector<std::pair<std::string, std::string>> building_;
 };
 
 }  // namespace engine

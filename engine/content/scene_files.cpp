@@ -1,8 +1,6 @@
 #include "engine/content/scene_files.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/content/bounded_file.h"
 #include "engine/content/yaml_reader.h"
 
 namespace engine {
@@ -15,14 +13,12 @@ bool BuildSceneFile(World& world, const Registry& registry, ResourceStore* store
     auto rel = std::filesystem::relative(file, store->root().parent_path(), ec);
     if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0) display = rel.generic_string();
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = display + ": cannot be read";
+  std::string text, readError;
+  if (!ReadBoundedFile(file, display, kMaxContentFileBytes, "a content file", text, readError)) {
+    if (error) *error = readError;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  YamlResult yaml = ReadYaml(text.str(), display);
+  YamlResult yaml = ReadYaml(text, display);
   if (!yaml.ok()) {
     if (error) *error = yaml.error;
     return false;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/decode.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture.h"
+#include "engine/content/yaml_reader.h"
+#include "engine/core/log.h"
 #include "tests/engine/content/content_test_types.h"
 #include "tests/support/temp_folder.h"
 
@@ -73,6 +76,46 @@ TEST_F(ResourceStoreTest, MissingBadAndEscapingPathsGiveErrors) {
   WriteFile(root / "Audio/Cut.wav", content_test::SilentWav(0.5f).substr(0, 30));
   EXPECT_EQ(store->Load<AudioClip>("Audio/Cut", &error), nullptr);
   EXPECT_EQ(error.rfind("resources/Audio/Cut.wav: ", 0), 0u) << error;
+}
+
+TEST_F(ResourceStoreTest, TemplatesThatLoadThemselvesAreRefusedNamingTheChain) {
+  WriteFile(root / "Pages/Self.yaml", "name: Self\ncomponents: [{type: Marker, target: {resource: Pages/Self}}]\n");
+  WriteFile(root / "Pages/A.yaml", "name: A\ncomponents: [{type: Marker, target: {resource: Pages/B}}]\n");
+  WriteFile(root / "Pages/B.yaml", "name: B\ncomponents: [{type: Marker, target: {resource: Pages/A}}]\n");
+  std::string error;
+  EXPECT_EQ(store->LoadTemplate("Pages/Self", &error), nullptr);
+  EXPECT_EQ(error,
+            "resources/Pages/Self.yaml:2:48: Marker.target: resource cycle: resources/Pages/Self.yaml -> "
+            "resources/Pages/Self.yaml (an object tree that loads itself)");
+  EXPECT_EQ(store->LoadTemplate("Pages/A", &error), nullptr);
+  EXPECT_NE(error.find("resource cycle: resources/Pages/A.yaml -> resources/Pages/B.yaml -> resources/Pages/A.yaml"),
+            std::string::npos)
+      << error;
+  EXPECT_TRUE(world.rootObjects().empty()) << "nothing of the refused trees is left";
+  EXPECT_NE(store->LoadTemplate("Pages/Forest"), nullptr) << "the store still loads sound trees";
+
+  auto request = store->LoadAsync("Pages/Self", typeid(TemplateAsset));
+  LogCapture log;
+  world.Step();
+  world.Step();
+  world.Step();
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->asset(), nullptr);
+  EXPECT_NE(request->error().find("resource cycle"), std::string::npos) << request->error();
+}
+
+TEST_F(ResourceStoreTest, FilesOverTheSizeLimitsAreRefusedUnread) {
+  const std::string bigTree(kMaxContentFileBytes + 1, '#');
+  WriteFile(root / "Pages/Huge.yaml", bigTree);
+  WriteFile(root / "Big.bytes", std::string(kMaxAssetFileBytes + 1, 'x'));
+  std::string error;
+  EXPECT_EQ(store->LoadTemplate("Pages/Huge", &error), nullptr);
+  EXPECT_EQ(error, "resources/Pages/Huge.yaml: " + std::to_string(bigTree.size()) +
+                       " bytes, larger than the limit of " + std::to_string(kMaxContentFileBytes) +
+                       " bytes for a content file");
+  EXPECT_EQ(store->Load<TextAsset>("Big", &error), nullptr);
+  EXPECT_NE(error.find("resources/Big.bytes: "), std::string::npos) << error;
+  EXPECT_NE(error.find("for an asset file"), std::string::npos) << error;
 }
 
 TEST_F(ResourceStoreTest, AsynchronousLoadRisesToOneThenIsDone) {
