@@ -8,6 +8,13 @@
 
 namespace engine {
 
+ContentValue::ContentValue() = default;
+ContentValue::~ContentValue() = default;
+ContentValue::ContentValue(const ContentValue&) = default;
+ContentValue::ContentValue(ContentValue&&) noexcept = default;
+ContentValue& ContentValue::operator=(const ContentValue&) = default;
+ContentValue& ContentValue::operator=(ContentValue&&) noexcept = default;
+
 const ContentValue* ContentValue::Get(std::string_view key) const {
   for (const auto& [k, v] : entries)
     if (k == key) return &v;

@@ -21,6 +21,15 @@ struct ContentValue {
   int line = 0;    // 1-based; 0 when unknown
   int column = 0;  // 1-based
 
+  // Declared here and defined where the type is complete: the members hold the type itself,
+  // which some standard libraries refuse to destroy or copy from inside the class body.
+  ContentValue();
+  ~ContentValue();
+  ContentValue(const ContentValue&);
+  ContentValue(ContentValue&&) noexcept;
+  ContentValue& operator=(const ContentValue&);
+  ContentValue& operator=(ContentValue&&) noexcept;
+
   bool isNull() const { return kind == Kind::Null; }
   bool isScalar() const { return kind == Kind::Scalar; }
   bool isSequence() const { return kind == Kind::Sequence; }
