@@ -1,7 +1,10 @@
 // The command as users run it: a real process, its exit status and its output.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -22,6 +25,61 @@ TEST(PlayCommandTest, HelpListsTheOptionsAndBadUsageExitsTwo) {
   EXPECT_EQ(Cubestory("play --frames nope").status, 2);
   EXPECT_EQ(Cubestory("play --no-such-option").status, 2);
   EXPECT_EQ(Cubestory("").status, 2);
+}
+
+// Small bad files that once crashed, hung or exhausted a run: each now ends it with the exit
+// status of bad content and a reason that says what and where. Files are written over a minimal
+// app; "script.yaml", when given, is passed as the script, else the run lasts five frames.
+TEST(PlayCommandTest, SmallBadFilesEndTheRunWithAReason) {
+  const std::string bomb = [] {
+    std::string t = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+    for (int level = 1; level <= 9; ++level) {
+      t += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
+      for (int i = 0; i < 10; ++i) t += std::string(i ? ", " : "") + "*a" + std::to_string(level - 1);
+      t += "]\n";
+    }
+    return t;
+  }();
+  const std::string holder = "objects: [{name: Holder, components: [{type: Cube, upFlap: {resource: Pages/A}}]}]\n";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    int status;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"alias cycle in a script", {{"script.yaml", "a: &x [*x]"}}, 2,
+       "script.yaml:1:8: bad YAML: alias '*x' refers to a node that contains it"},
+      {"alias cycle in app.yaml", {{"app.yaml", "a: &x [*x]"}}, 2, "app.yaml:1:8: bad YAML: alias '*x'"},
+      {"alias cycle in a scene", {{"scenes/main.yaml", "objects: &x [*x]"}}, 2, "main.yaml:1:14: bad YAML: alias '*x'"},
+      {"alias cycle in a page", {{"scenes/main.yaml", holder}, {"resources/Pages/A.yaml", "name: &x [*x]"}}, 2,
+       "resources/Pages/A.yaml:1:11: bad YAML: alias '*x'"},
+      {"alias bomb in a script", {{"script.yaml", bomb}}, 2, "bad YAML: aliases expand to more than 100000 values"},
+      {"page that loads itself",
+       {{"scenes/main.yaml", holder},
+        {"resources/Pages/A.yaml", "name: A\ncomponents: [{type: Cube, upFlap: {resource: Pages/A}}]\n"}},
+       2, "resource cycle: resources/Pages/A.yaml -> resources/Pages/A.yaml"},
+      {"10,000 levels of nesting", {{"scenes/main.yaml", std::string(10000, '[') + std::string(10000, ']')}}, 2,
+       "main.yaml:1:129: bad YAML: nesting deeper than 128 levels"},
+      {"oversized scene", {{"scenes/main.yaml", std::string(5 * 1024 * 1024, '#')}}, 2,
+       "scenes/main.yaml: 5242880 bytes, larger than the limit of 4194304 bytes for a content file"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempFolder dir;
+    std::map<std::string, std::string> files = {
+        {"app.yaml", "id: org.example.bad\nversion: \"1\"\nscenes: [scenes/main.yaml]\n"},
+        {"scenes/main.yaml", "objects: []\n"}};
+    for (const auto& [name, text] : c.files) files[name] = text;
+    for (const auto& [name, text] : files) {
+      std::filesystem::create_directories((dir.path() / name).parent_path());
+      test_support::WriteFileBytes(dir.path() / name, text);
+    }
+    std::string args = "play --headless --content " + dir.Path() + " --data " + dir.Path("data");
+    args += c.files.count("script.yaml") ? " --script " + dir.Path("script.yaml") : std::string(" --frames 5");
+    auto r = test_support::RunCommand("timeout 120 " + std::string(CUBESTORY_BINARY) + " " + args);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.output.substr(0, 2000);
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.what << "\n" << r.output.substr(0, 2000);
+  }
 }
 
 }  // namespace
