@@ -1,11 +1,13 @@
 // The app's components register here, one call per subsystem.
 #include "app/device/register_device.h"
+#include "app/input/register_input.h"
 #include "app/layout/register_layout.h"
 #include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
 #include "app/presentation/register_turning.h"
 #include "app/remote/register_remote.h"
 #include "app/sdk/register_sdk_data.h"
+#include "app/sdk/register_sdk_shell.h"
 #include "app/story/page.h"
 #include "engine/core/registry.h"
 
@@ -20,6 +22,8 @@ void RegisterAppComponents(engine::Registry& registry) {
   FlennCube::RegisterSdkDataComponents(registry);
   FlennCube::RegisterRemoteComponents(registry);
   RegisterDeviceComponents(registry);
+  RegisterInputComponents(registry);
+  FlennCube::RegisterSdkShellComponents(registry);
 }
 
 }  // namespace app

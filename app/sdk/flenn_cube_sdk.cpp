@@ -1,0 +1,275 @@
+#include "app/sdk/flenn_cube_sdk.h"
+
+#include <cmath>
+
+#include "app/remote/flenn_cube_core.h"
+#include "app/sdk/flenn_cube_screen_rotate_manager.h"
+#include "app/sdk/sdk_requests.h"
+#include "engine/platform/ar/ar_camera.h"
+#include "engine/platform/ar/ar_tracker.h"
+#include "engine/platform/device.h"
+#include "engine/platform/device_plugin.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+
+namespace FlennCube {
+
+using engine::Screen;
+using engine::ScreenOrientation;
+
+namespace {
+
+constexpr const char* kOwner = "FlennCubeSDK";
+
+engine::ArTracker* Tracker() {
+  engine::Platform* platform = RunningPlatform(kOwner);
+  return platform ? &platform->arTracker() : nullptr;
+}
+
+bool CameraPermissionGranted() {
+  engine::Platform* platform = RunningPlatform(kOwner);
+  return platform && platform->devicePlugin().CallStaticBool("com.flenn.zarnandroidpermission.PermissionManager",
+                                                             "hasPermission",
+                                                             {std::string("android.permission.CAMERA")});
+}
+
+void AnchorParent(const engine::Ref<engine::Transform>& button, float x, float y) {
+  engine::Transform* t = button.get();
+  engine::Transform* holder = t ? t->parent() : nullptr;
+  if (!holder) return;
+  if (auto* rect = holder->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(engine::Vector2(x, y));
+}
+
+}  // namespace
+
+void FlennCubeSDK::ResetStaticState() {
+  s_currentViewMode = ViewMode::FULLSCREEN;
+  s_deviceIsTablet = false;
+}
+
+bool FlennCubeSDK::IsTablet(const std::string& model, int width, int height, float dpi) {
+  if (model.find("iPad") != std::string::npos) return true;
+  if (model.find("iPhone") != std::string::npos) return false;
+  // An unknown density would make every screen infinitely large.
+  if (!(dpi > 0) || !std::isfinite(dpi)) return false;
+  float w = static_cast<float>(width) / dpi;
+  float h = static_cast<float>(height) / dpi;
+  return std::sqrt(w * w + h * h) >= kTabletDiagonalInches;
+}
+
+void FlennCubeSDK::Awake() {
+  if (instance() && instance() != this) {
+    world()->DestroyImmediate(this);
+    return;
+  }
+  s_instance = this;
+  if (IsTablet(engine::Device::model(), Screen::width(), Screen::height(), Screen::dpi())) s_deviceIsTablet = true;
+  deviceScreenWidth_ = Screen::width();
+  deviceScreenHeight_ = Screen::height();
+  LayoutCornerButtons();
+  gameObject()->AddComponent<FlennCubeScreenRotateManager>();
+}
+
+void FlennCubeSDK::LayoutCornerButtons() {
+  bool tallNotch = (deviceScreenWidth_ == 2436 && deviceScreenHeight_ == 1125) ||
+                   (deviceScreenWidth_ == 1125 && deviceScreenHeight_ == 2436);
+  float x = tallNotch ? 135.0f : 90.0f;
+  AnchorParent(menuButton, x, -65.0f);
+  AnchorParent(recordingButton, -x, -65.0f);
+}
+
+void FlennCubeSDK::Start() {
+  if (!confFile) {
+    engine::Log::Error("A FlennConfigurationFile was not found");
+  } else if (FlennCubeCore* core = FlennCubeCore::instance()) {
+    core->StartCore(confFile->chosenScaleFactor);
+  } else {
+    engine::Log::Warning("FlennCubeSDK: no FlennCubeCore to take the cube scale " +
+                         engine::ToText(confFile->chosenScaleFactor));
+  }
+  world()->SetTargetFrameRate(kTargetFrameRate);
+  if (FlennCubeScreenRotateManager* rotation = FlennCubeScreenRotateManager::instance())
+    rotation->OnOrientationEvent.Add(this, &FlennCubeSDK::HandleCanvasScalerOnOrientation);
+  EnsureEventSystem();
+  Initialize();
+  InitValidClick();
+}
+
+void FlennCubeSDK::EnsureEventSystem() {
+  if (world()->Find(kEventSystemName)) return;
+  world()->CreateGameObject(kEventSystemName)->AddComponent<engine::EventSystem>();
+}
+
+void FlennCubeSDK::Initialize() {
+  InitArdex();
+  if (engine::CanvasScaler* scaler = canvasScaler.get()) {
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler->scaleFactor = kCanvasScaleFactor;
+  }
+  RegisterMenuEntries();
+  engine::Camera* camera = engine::Camera::main();
+  arCameraRef = camera ? camera->transform() : nullptr;
+  viewMode = s_currentViewMode;
+  if (!headsetViewRenderTexture) CreateRenderTexture();
+  bool headset = s_currentViewMode == ViewMode::HEADSET;
+  if (headset && camera) camera->targetTexture = headsetViewRenderTexture;
+  if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(headset);
+  // A scene reloaded in the headset view shows that view's icon, as a switch would have left it.
+  if (engine::Image* icon = viewSwitchGraphic.get()) icon->sprite = headset ? headsetViewSprite : fullscreenSprite;
+  if (isUsingFlennReticle && !reticleInstance_ && reticlePrefab) {
+    if (engine::Transform* cam = arCameraRef.get()) {
+      engine::GameObject* reticle = world()->Instantiate(*reticlePrefab, cam);
+      if (reticle) {
+        reticle->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
+        reticle->transform()->SetLocalRotation(engine::Quaternion::identity());
+      }
+      reticleInstance_ = reticle;
+    } else {
+      engine::Log::Warning("FlennCubeSDK: no main camera to carry the reticle");
+    }
+  }
+  if (OnInitializationComplete.HasSubscribers()) OnInitializationComplete.Raise();
+}
+
+void FlennCubeSDK::InitArdex() {
+  if (ardexInited_ || !CameraPermissionGranted()) return;
+  engine::ArTracker* tracker = Tracker();
+  if (!tracker) return;
+  ardexInited_ = true;
+  tracker->Init();
+  StartRoutine(InitArdexCamera());
+}
+
+engine::Routine FlennCubeSDK::InitArdexCamera() {
+  engine::ArTracker* tracker = Tracker();
+  while (tracker && tracker->initState() != engine::ArInitState::Initialized) {
+    if (tracker->initState() == engine::ArInitState::Failed) {
+      engine::Log::Error("FlennCubeSDK: the AR tracking library failed to initialise; the camera stays off");
+      co_return;
+    }
+    co_await engine::NextFrame{};
+    tracker = Tracker();
+  }
+  if (!tracker) co_return;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) {
+    engine::Log::Error("FlennCubeSDK: no main camera to start the AR camera on");
+    co_return;
+  }
+  engine::ArCamera* arCamera = camera->GetComponent<engine::ArCamera>();
+  if (!arCamera) arCamera = camera->gameObject()->AddComponent<engine::ArCamera>();
+  if (arCamera) arCamera->SetEnabled(true);
+}
+
+void FlennCubeSDK::CreateRenderTexture() {
+  headsetViewRenderTexture = std::make_shared<engine::RenderTexture>(kRenderTextureWidth, kRenderTextureHeight, 24,
+                                                                     engine::RenderTextureFormat::ARGB32);
+  if (videoTexture) videoTexture->SetTexture(kVideoTextureSlot, headsetViewRenderTexture);
+}
+
+void FlennCubeSDK::SwitchView() {
+  s_currentViewMode = s_currentViewMode == ViewMode::HEADSET ? ViewMode::FULLSCREEN : ViewMode::HEADSET;
+  viewMode = s_currentViewMode;
+  bool headset = viewMode == ViewMode::HEADSET;
+  if (headset) SetToHeadsetView();
+  else SetToFullscreenView();
+  if (engine::Image* icon = viewSwitchGraphic.get()) icon->sprite = headset ? headsetViewSprite : fullscreenSprite;
+  OnViewModeSwap.Raise(headset);
+}
+
+void FlennCubeSDK::SetToFullscreenView() {
+  if (FlennCubeScreenRotateManager* rotation = FlennCubeScreenRotateManager::instance())
+    rotation->SetOrientation(false);
+  StopWaitingForLandscape();
+  if (engine::Camera* camera = engine::Camera::main()) camera->targetTexture = nullptr;
+  if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(false);
+}
+
+void FlennCubeSDK::SetToHeadsetView() {
+  FlennCubeScreenRotateManager* rotation = FlennCubeScreenRotateManager::instance();
+  if (rotation) rotation->SetOrientation(true);
+  if (!engine::IsPortrait(Screen::orientation())) {
+    FinishHeadsetViewSetup();
+    return;
+  }
+  if (!rotation) {
+    // Nothing would report the turn to landscape; waiting would leave the view half set up.
+    engine::Log::Warning("FlennCubeSDK: no screen orientation manager to wait for landscape");
+    FinishHeadsetViewSetup();
+    return;
+  }
+  if (engine::GameObject* prompt = rotatePhoneGraphic.get()) prompt->SetActive(true);
+  if (!waitingForLandscape_) {
+    rotation->OnOrientationEvent.Add(this, &FlennCubeSDK::HandleOrientationEvent);
+    waitingForLandscape_ = true;
+  }
+}
+
+void FlennCubeSDK::HandleOrientationEvent(ScreenOrientation orientation) {
+  if (!waitingForLandscape_ || !engine::IsLandscape(orientation)) return;
+  StopWaitingForLandscape();
+  FinishHeadsetViewSetup();
+}
+
+void FlennCubeSDK::StopWaitingForLandscape() {
+  if (!waitingForLandscape_) return;
+  waitingForLandscape_ = false;
+  if (FlennCubeScreenRotateManager* rotation = FlennCubeScreenRotateManager::instance())
+    rotation->OnOrientationEvent.Remove(this, &FlennCubeSDK::HandleOrientationEvent);
+  if (engine::GameObject* prompt = rotatePhoneGraphic.get()) prompt->SetActive(false);
+}
+
+void FlennCubeSDK::FinishHeadsetViewSetup() {
+  if (!headsetViewRenderTexture) CreateRenderTexture();
+  if (engine::Camera* camera = engine::Camera::main()) camera->targetTexture = headsetViewRenderTexture;
+  if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(true);
+  AddMenuElement(headsetCompatabilityButton, headsetCompatabilityPriority_, false);
+}
+
+void FlennCubeSDK::HandleCanvasScalerOnOrientation(ScreenOrientation orientation) {
+  engine::CanvasScaler* scaler = canvasScaler.get();
+  if (!scaler) return;
+  float w = static_cast<float>(deviceScreenWidth_);
+  float h = static_cast<float>(deviceScreenHeight_);
+  scaler->referenceResolution =
+      orientation == ScreenOrientation::Portrait ? engine::Vector2(w, h) : engine::Vector2(h, w);
+  scaler->matchWidthOrHeight = FlennCubeScreenRotateManager::IsLandscapeMode() ? 0.0f : 1.0f;
+}
+
+void FlennCubeSDK::SwitchFlashLight() {
+  isFlashOn_ = !isFlashOn_;
+  if (engine::ArTracker* tracker = Tracker()) tracker->cameraDevice().SetFlashTorchMode(isFlashOn_);
+}
+
+void FlennCubeSDK::OnApplicationPause(bool paused) {
+  if (paused || !isFlashOn_) return;
+  CancelInvoke("DelayTurnFlshOn");
+  Invoke("DelayTurnFlshOn", kTorchRestoreDelay);
+}
+
+void FlennCubeSDK::DelayTurnFlshOn() {
+  if (engine::ArTracker* tracker = Tracker()) tracker->cameraDevice().SetFlashTorchMode(true);
+}
+
+void FlennCubeSDK::RegisterListeners() {
+  if (!confFile) return;
+  confFile->dataUpdateEvent.Clear();
+  confFile->dataUpdateEvent.Add(this, &FlennCubeSDK::HandleDataUpdateEvent);
+  HandleDataUpdateEvent();
+}
+
+void FlennCubeSDK::HandleDataUpdateEvent() {
+  FlennCubeCore* core = FlennCubeCore::instance();
+  if (!confFile || !core) return;
+  core->cubeScaleFactor = confFile->chosenScaleFactor;
+  core->UpdateScale();
+}
+
+void FlennCubeSDK::OnDestroy() {
+  StopWaitingForLandscape();
+  if (confFile) confFile->dataUpdateEvent.Clear();
+}
+
+}  // namespace FlennCube

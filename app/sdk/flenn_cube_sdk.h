@@ -1,0 +1,176 @@
+#pragma once
+// The root of the SDK layer, on the SDK's manager object (one per scene).
+//
+// Creation: registers itself, decides once whether the device is a tablet, lays out the two top
+// corner buttons and adds the screen orientation manager. First frame: hands the configured cube
+// scale to the tracking core, asks for 60 frames per second, listens to orientation changes for
+// the overlay canvas, makes sure an event system exists, runs Initialize (AR start when the camera
+// permission is granted, menu entries, render texture, view mode, reticle) and raises
+// OnInitializationComplete once, synchronously: a listener that subscribes later never hears it.
+//
+// View modes: FULLSCREEN draws the AR camera straight to the screen; HEADSET draws it into a
+// render texture that the headset rig's two lens meshes show side by side. The headset view needs
+// landscape: switched to in portrait, the mode is HEADSET at once (and OnViewModeSwap raised),
+// but the camera keeps drawing to the screen and rotatePhoneGraphic asks the user to turn the
+// phone until the screen reaches landscape left or right. Switching back to fullscreen ends that
+// wait and hides the prompt, so a late landscape turn cannot finish a headset set-up that the
+// user has already left.
+//
+// The view mode of the class (currentViewMode) outlives the scene: a reloaded scene starts in the
+// last mode. deviceIsTablet is fixed once set. The menu's operations are in flenn_cube_sdk_menu.cpp.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/input/animation_toggle.h"
+#include "app/sdk/flenn_configuration_file.h"
+#include "app/sdk/flenn_cube_base.h"
+#include "app/sdk/menu_button.h"
+#include "engine/anim/animator.h"
+#include "engine/assets/texture.h"
+#include "engine/core/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+
+namespace FlennCube {
+
+// Raised after every view switch with swappedToHeadsetView: true when the new mode is HEADSET.
+class ViewModeSwapEvent : public engine::Callback<bool> {};
+
+class FlennCubeSDK : public FlennCubeBase {
+  ENGINE_COMPONENT(FlennCubeSDK, FlennCubeBase)
+
+ public:
+  static constexpr int kTargetFrameRate = 60;
+  static constexpr int kRenderTextureWidth = 1488;
+  static constexpr int kRenderTextureHeight = 750;
+  static constexpr float kCanvasScaleFactor = 0.8f;
+  static constexpr float kTabletDiagonalInches = 7.5f;
+  static constexpr float kTorchRestoreDelay = 0.1f;
+  static constexpr const char* kVideoTextureSlot = "_Texture";
+  static constexpr const char* kEventSystemName = "EventSystem";
+
+  // The live SDK root, or null.
+  static FlennCubeSDK* instance() { return s_instance.get(); }
+  static ViewMode currentViewMode() { return s_currentViewMode; }
+  static bool deviceIsTablet() { return s_deviceIsTablet; }
+  // A fresh start in the same process (tests, repeated headless runs): FULLSCREEN, not a tablet.
+  static void ResetStaticState();
+  // The tablet rule: "iPad" in the model name, or not an iPhone with a diagonal of at least 7.5
+  // inches. A screen that reports no density (dpi 0) has no known diagonal and is not a tablet by
+  // size.
+  static bool IsTablet(const std::string& model, int width, int height, float dpi);
+
+  // --- scene settings: view modes ---
+  engine::Ref<engine::GameObject> headsetViewSetup;  // the headset rig, active only in HEADSET
+  std::shared_ptr<engine::Material> videoTexture;    // receives the render texture as "_Texture"
+  engine::Ref<engine::CanvasScaler> canvasScaler;    // the SDK overlay canvas's scaler
+  engine::Ref<engine::Image> viewSwitchGraphic;      // icon of the view-switch button
+  std::shared_ptr<engine::Sprite> fullscreenSprite;
+  std::shared_ptr<engine::Sprite> headsetViewSprite;
+  engine::Ref<engine::GameObject> rotatePhoneGraphic;  // "turn the phone" while HEADSET waits
+  bool isUsingFlennReticle = true;
+  engine::Ref<engine::GameObject> reticlePrefab;  // a template, made a child of the camera
+  engine::Ref<FlennConfigurationFile> confFile;
+
+  // --- scene settings: menu ---
+  std::vector<engine::Ref<engine::Transform>> allUIPositions;  // the slots, slot 0 first
+  engine::Ref<engine::Transform> menuButton;  // its parent is the top-left corner holder
+  engine::Ref<engine::Transform> flashlightButton;
+  engine::Ref<engine::Transform> viewSwitchButton;
+  engine::Ref<engine::Transform> headsetCompatabilityButton;
+  engine::Ref<engine::Transform> recordingButton;  // its parent is the top-right corner holder
+  engine::Ref<engine::Animator> mainPanelAnimator;  // plays "Open" and "Close"
+  engine::Ref<AnimationToggle> menuButtonHandler;
+
+  engine::Callback<> OnInitializationComplete;
+  ViewModeSwapEvent OnViewModeSwap;
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
+
+  // --- view modes and torch ---
+  void SwitchView();
+  void HandleOrientationEvent(engine::ScreenOrientation orientation);
+  void SwitchFlashLight();
+  // Starts the AR library and, once it is initialised, its camera; only with the camera
+  // permission, at most once per SDK root.
+  void InitArdex();
+  // The headset render texture, or null before it is made.
+  std::shared_ptr<engine::RenderTexture> GetHeadsetTexture() const { return headsetViewRenderTexture; }
+  // Deferred call: the torch on again after a resume.
+  void DelayTurnFlshOn();
+  // Follows the configuration's changes (no caller in the app itself).
+  void RegisterListeners();
+  void HandleDataUpdateEvent();
+
+  // --- menu ---
+  void AddMenuElement(engine::Ref<engine::Transform> button, int targetPosition, bool useFixedPosition);
+  void RemoveMenuElement(engine::Ref<engine::Transform> button);
+  void RefreshMenuButtonPositions();
+  void ToggleMenu();
+  // Whether a tap at the pointer's position may go to the app (not the menu corner).
+  bool IsValidClick() const;
+
+  // --- state, for callers and tests ---
+  bool isFlashOn() const { return isFlashOn_; }
+  bool ardexInited() const { return ardexInited_; }
+  bool menuIsOpen() const { return menuIsOpen_; }
+  bool waitingForLandscape() const { return waitingForLandscape_; }
+  const std::vector<MenuButton>& menuButtons() const { return menuButtons_; }
+  engine::GameObject* reticleInstance() const { return reticleInstance_.get(); }
+  int deviceScreenWidth() const { return deviceScreenWidth_; }
+  int deviceScreenHeight() const { return deviceScreenHeight_; }
+
+  int flashlightPriority() const { return flashlightPriority_; }
+  int viewSwitchPriority() const { return viewSwitchPriority_; }
+  int headsetCompatabilityPriority() const { return headsetCompatabilityPriority_; }
+  int recordingPriority() const { return recordingPriority_; }
+
+ private:
+  void LayoutCornerButtons();
+  void Initialize();
+  engine::Routine InitArdexCamera();
+  void CreateRenderTexture();
+  void SetToFullscreenView();
+  void SetToHeadsetView();
+  void FinishHeadsetViewSetup();
+  void StopWaitingForLandscape();
+  void HandleCanvasScalerOnOrientation(engine::ScreenOrientation orientation);
+  void EnsureEventSystem();
+  void InitValidClick();
+  void RegisterMenuEntries();
+  // Why a new entry cannot take a slot; empty when it can.
+  std::string MenuEntryRefusal(int targetPosition, bool useFixedPosition) const;
+
+  int deviceScreenWidth_ = 0;
+  int deviceScreenHeight_ = 0;
+  engine::Ref<engine::Transform> arCameraRef;
+  std::shared_ptr<engine::RenderTexture> headsetViewRenderTexture;
+  engine::Ref<engine::GameObject> reticleInstance_;
+  bool isFlashOn_ = false;
+  bool ardexInited_ = false;
+  bool waitingForLandscape_ = false;
+
+  std::vector<MenuButton> menuButtons_;
+  int flashlightPriority_ = 1;
+  int viewSwitchPriority_ = 2;
+  int headsetCompatabilityPriority_ = 3;
+  int recordingPriority_ = 5;
+  bool menuIsOpen_ = false;
+  float portraitY = 9999;
+  float landY = 9999;
+  float portraitX = 0;
+  float landX = 0;
+
+  static inline engine::Ref<FlennCubeSDK> s_instance;
+  static inline ViewMode s_currentViewMode = ViewMode::FULLSCREEN;
+  static inline bool s_deviceIsTablet = false;
+};
+
+}  // namespace FlennCube
