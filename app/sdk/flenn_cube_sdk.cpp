@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "app/device/flenn_android_bridge.h"
 #include "app/remote/flenn_cube_core.h"
 #include "app/sdk/flenn_cube_screen_rotate_manager.h"
 #include "app/sdk/sdk_requests.h"
 #include "engine/platform/ar/ar_camera.h"
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/platform/device.h"
-#include "engine/platform/device_plugin.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -26,13 +26,6 @@ constexpr const char* kOwner = "FlennCubeSDK";
 engine::ArTracker* Tracker() {
   engine::Platform* platform = RunningPlatform(kOwner);
   return platform ? &platform->arTracker() : nullptr;
-}
-
-bool CameraPermissionGranted() {
-  engine::Platform* platform = RunningPlatform(kOwner);
-  return platform && platform->devicePlugin().CallStaticBool("com.flenn.zarnandroidpermission.PermissionManager",
-                                                             "hasPermission",
-                                                             {std::string("android.permission.CAMERA")});
 }
 
 void AnchorParent(const engine::Ref<engine::Transform>& button, float x, float y) {
@@ -134,7 +127,7 @@ void FlennCubeSDK::Initialize() {
 }
 
 void FlennCubeSDK::InitArdex() {
-  if (ardexInited_ || !CameraPermissionGranted()) return;
+  if (ardexInited_ || !FlennAndroidBridge::HasPermission(AndroidPermission::CAMERA)) return;
   engine::ArTracker* tracker = Tracker();
   if (!tracker) return;
   ardexInited_ = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device/flenn_android_bridge.h"
 #include "app/input/animation_toggle.h"
 #include "app/input/register_input.h"
 #include "app/sdk/flenn_configuration_file.h"
@@ -36,6 +37,7 @@ class SdkRootWorld : public SdkShellWorld {
     FlennCube::RegisterSdkShellComponents(registry);
     RegisterInputComponents(registry);
 
+    world.CreateGameObject("FlennAndroidBridge")->AddComponent<FlennAndroidBridge>();
     engine::GameObject* cameraObject = world.CreateGameObject("ARCamera");
     cameraObject->SetTag("MainCamera");
     camera = cameraObject->AddComponent<engine::Camera>();
