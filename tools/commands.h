@@ -9,5 +9,6 @@ namespace tools {
 using CommandRunner = std::function<int()>;
 CommandRunner AddPlayCommand(CLI::App& app);
 CommandRunner AddServeCommand(CLI::App& app);
+CommandRunner AddCheckCommand(CLI::App& app);
 
 }  // namespace tools

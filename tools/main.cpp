@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   };
   add(tools::AddPlayCommand);
   add(tools::AddServeCommand);
+  add(tools::AddCheckCommand);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
