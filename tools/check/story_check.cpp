@@ -155,6 +155,9 @@ class Checker {
     std::stable_sort(out_.begin(), out_.end(), [](const Finding& a, const Finding& b) {
       return std::tie(a.at.file, a.at.line, a.at.column) < std::tie(b.at.file, b.at.line, b.at.column);
     });
+    // Two scenes may find the same fault in a shared resource.
+    std::set<std::string> seen;
+    std::erase_if(out_, [&seen](const Finding& f) { return !seen.insert(FormatFinding(f)).second; });
     return out_;
   }
 
@@ -192,7 +195,7 @@ class Checker {
       return;
     }
     if (std::find(r->rootComponents.begin(), r->rootComponents.end(), "Cube") == r->rootComponents.end() &&
-        !r->rootComponents.empty())
+        !HasReaderError(r->file))
       Error({r->file, 1, 1}, "the cube display '" + path + "' has no Cube component at its root; no page shows its options");
   }
 
@@ -215,6 +218,11 @@ class Checker {
       }
       if (o.link.empty()) {
         Error(o.linkAt, "the option '" + o.object + "' has no linkedPage; when offered, its page's options never unlock");
+      } else if (const ResourceFile* file = story_.Resource("Pages/" + o.link);
+                 !story_.PageForLink(o.link) && file && file->extension == ".yaml") {
+        if (!HasReaderError(file->file))
+          Error(o.linkAt, "the option '" + o.object + "' links to '" + o.link + "', but " + file->file +
+                              " has no Page component at its root");
       } else if (!story_.PageForLink(o.link)) {
         std::string near = engine::NearestName(o.link, pageNames);
         Error(o.linkAt, "the option '" + o.object + "' links to the page '" + o.link + "', but there is no resources/Pages/" +
@@ -223,17 +231,26 @@ class Checker {
     }
   }
 
+  bool HasReaderError(const std::string& file) const {
+    for (const auto& e : story_.readerErrors)
+      if (e.at.file == file) return true;
+    return false;
+  }
+
   void Conditions(const StoryPage& page) {
     for (const auto& o : page.options) {
       for (const auto& c : o.conditions) {
+        ConditionReach r = ReachOf(story_, c);
         if (c.type != SavableType::Int) {
           Warn(c.at, "the condition on '" + c.variable + "' reads a " + TypeName(c.type) +
-                         " variable as a number, which is always 0");
-        } else if (const StoryWrite* w = FirstWrite(story_, c.variable); w && w->type != SavableType::Int) {
+                         " variable as a number, which is always 0, so the option '" + o.object + "' " +
+                         (r.canHold ? "always shows" : "never shows"));
+          continue;
+        }
+        if (const StoryWrite* w = FirstWrite(story_, c.variable); w && w->type != SavableType::Int) {
           Warn(c.at, "the condition compares '" + c.variable + "' as a number, but it is written as " + TypeName(w->type) +
                          " at " + w->at.file + ":" + std::to_string(w->at.line));
         }
-        ConditionReach r = ReachOf(story_, c);
         std::string test = "'" + c.variable + "' " + OperationName(c.operation) +
                            (c.operation == ComparisonOperation::True || c.operation == ComparisonOperation::False
                                 ? std::string()
@@ -317,7 +334,11 @@ class Checker {
 
   void UnusedResources() {
     std::set<std::string> used = story_.usedResources;
-    for (const auto& p : story_.pages) used.insert("Audio/" + p.name);
+    for (const auto& p : story_.pages) {
+      used.insert("Audio/" + p.name);
+      for (const auto& o : p.options)
+        for (const auto& link : PossibleLinks(story_, o)) used.insert("Audio/" + link);  // a neighbour's narration
+    }
     for (const auto& r : story_.resources) {
       if (r.path.rfind("Pages/", 0) == 0 && r.extension == ".yaml") continue;  // pages: reachability says more
       if (!used.count(r.path)) Warn({r.file, 1, 1}, "the resource '" + r.path + "' is not used by any file or page");

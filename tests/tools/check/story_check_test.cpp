@@ -1,0 +1,192 @@
+// check on small stories with one fault each, and on the bundled content.
+#include "tools/check/story_check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/wav_writer.h"
+
+namespace {
+
+// A two-page story that checks clean: the start page Gate (scene 0) leads to End. A case adds
+// children to the gate (from line 15 of the scene on) or replaces whole files.
+std::string Scene(const std::string& extraChildren = "", const std::string& pageFields = "start: true, ") {
+  return "objects:\n"
+         "  - name: Main Camera\n"
+         "    tag: MainCamera\n"
+         "    components: [{type: Camera}]\n"
+         "  - name: Gate\n"
+         "    components:\n"
+         "      - {type: Music}\n"
+         "      - {type: Page, " + pageFields + "subtitleEnglish: \"A gate.\"}\n"
+         "      - {type: SetVariable, variableName: visits, intValue: 1}\n"
+         "    children:\n"
+         "      - name: Frame\n"
+         "      - name: ToEnd\n"
+         "        components:\n"
+         "          - {type: Option, text: Go on, linkedPage: End, preferredDirection: Left}\n" +
+         extraChildren;
+}
+
+std::string Child(const std::string& name, const std::string& components) {
+  return "      - name: " + name + "\n        components:\n" + components;
+}
+std::string Component(const std::string& fields) { return "          - {" + fields + "}\n"; }
+
+const char* const kPage =
+    "name: End\n"
+    "components:\n"
+    "  - {type: Music}\n"
+    "  - {type: Page, subtitleEnglish: \"The end.\"}\n"
+    "children:\n"
+    "  - name: Frame\n";
+
+const std::string kDelete = "\x01";
+
+std::map<std::string, std::string> BaseFiles() {
+  return {{"app.yaml", "scenes: [scenes/main.yaml]\n"},
+          {"scenes/main.yaml", Scene()},
+          {"resources/Cube.yaml", "name: Cube\ncomponents: [{type: Cube}]\n"},
+          {"resources/Pages/End.yaml", kPage},
+          {"resources/Audio/Gate.wav", test_support::SilentWav(0.5f)},
+          {"resources/Audio/End.wav", test_support::SilentWav(0.5f)}};
+}
+
+struct Expected {
+  std::string where;  // "file:line"
+  tools::FindingLevel level;
+  std::string says;
+};
+
+struct Case {
+  const char* name;
+  std::map<std::string, std::string> edits;  // path -> new content, or kDelete
+  std::vector<Expected> expected;
+};
+
+using L = tools::FindingLevel;
+
+std::vector<Case> Cases() {
+  const std::string toEnd = "type: Option, text: Also, linkedPage: End, preferredDirection: Right";
+  return {
+      {"clean", {}, {}},
+      {"link to a missing page",
+       {{"scenes/main.yaml", Scene(Child("Away", Component("type: Option, text: Away, linkedPage: Ende, preferredDirection: Right")))}},
+       {{"scenes/main.yaml:17", L::Error, "links to the page 'Ende', but there is no resources/Pages/Ende.yaml (did you mean 'End'?)"}}},
+      {"a field the reader does not know",
+       {{"scenes/main.yaml", Scene(Child("Away", Component("type: Option, txt: Away, linkedPage: End, preferredDirection: Right")))}},
+       {{"scenes/main.yaml:17", L::Error, "unknown field 'txt' (did you mean 'text'?)"}}},
+      {"a page file that is not YAML",
+       {{"resources/Pages/End.yaml", "name: [End\n"}},
+       {{"resources/Pages/End.yaml:", L::Error, "bad YAML"}}},
+      {"no start page",
+       {{"scenes/main.yaml", Scene("", "")}},
+       {{"scenes/main.yaml:1", L::Error, "the scene has no start page"},
+        {"scenes/main.yaml:8", L::Warning, "'Gate' is not a start page and no link leads to it"},
+        {"resources/Pages/End.yaml:4", L::Warning, "no path of options leads to the page 'End'"}}},
+      {"no cube display", {{"resources/Cube.yaml", kDelete}},
+       {{"scenes/main.yaml:8", L::Error, "starts in AR mode, which needs the cube display resources/Cube.yaml"}}},
+      {"a cube display without its Cube", {{"resources/Cube.yaml", "name: Cube\n"}},
+       {{"resources/Cube.yaml:1", L::Error, "has no Cube component at its root"}}},
+      {"a 2D start page without the 2D display",
+       {{"scenes/main.yaml", Scene("", "start: true, force2D: true, ")}},
+       {{"scenes/main.yaml:8", L::Error, "starts in 2D mode, which needs the cube display resources/2DFrame.yaml"}}},
+      {"an unreachable page",
+       {{"resources/Pages/Lost.yaml", "name: Lost\ncomponents:\n  - {type: Music}\n  - {type: Page}\nchildren:\n  - name: Frame\n"},
+        {"resources/Audio/Lost.wav", test_support::SilentWav(0.5f)}},
+       {{"resources/Pages/Lost.yaml:4", L::Warning, "no path of options leads to the page 'Lost'"}}},
+      {"a condition on a variable nothing sets",
+       {{"scenes/main.yaml", Scene(Child("Also", Component(toEnd) + Component("type: OptionIf, variableName: vists, operation: GreaterThan")))}},
+       {{"scenes/main.yaml:18", L::Warning, "nothing sets the story variable 'vists', so it stays 0 and the option 'Also' never shows"}}},
+      {"a string compared as a number",
+       {{"scenes/main.yaml",
+         Scene(Child("Also", Component(toEnd) + Component("type: OptionIf, variableName: visits, savableType: String, operation: EqualTo, compareToInt: 1")))}},
+       {{"scenes/main.yaml:18", L::Warning, "reads a String variable as a number, which is always 0, so the option 'Also' never shows"}}},
+      {"a condition that never holds",
+       {{"scenes/main.yaml", Scene(Child("Also", Component(toEnd) + Component("type: OptionIf, variableName: visits, operation: GreaterThan, compareToInt: 5")))}},
+       {{"scenes/main.yaml:18", L::Warning, "can never show: 'visits' GreaterThan 5 never holds (the variable can be 0, 1)"}}},
+      {"an EnableIf that always removes its option",
+       {{"scenes/main.yaml", Scene(Child("Also", Component(toEnd) + Component("type: EnableIf, variableName: visits, compareToInt: 7")))}},
+       {{"scenes/main.yaml:18", L::Warning, "the EnableIf always removes the option 'Also'"}}},
+      {"five options at once",
+       {{"scenes/main.yaml",
+         Scene(Child("A", Component("type: Option, text: A, linkedPage: End, preferredDirection: Up")) +
+               Child("B", Component("type: Option, text: B, linkedPage: End, preferredDirection: Down")) +
+               Child("C", Component("type: Option, text: C, linkedPage: End, preferredDirection: Right")) +
+               Child("D", Component("type: Option, text: D, linkedPage: End, preferredDirection: Right, priority: 0")))}},
+       {{"scenes/main.yaml:26", L::Warning, "5 options of the page 'Gate' can show at once, but a page has four sides: 'D' (priority 0) is dropped"}}},
+      {"two options that compete for one side",
+       {{"scenes/main.yaml", Scene(Child("Also", Component("type: Option, text: Also, linkedPage: End, preferredDirection: Left")))}},
+       {{"scenes/main.yaml:17", L::Warning, "the options 'Also' and 'ToEnd' both ask for Left and always show; 'Also' always loses and shows on Up"}}},
+      {"no narration", {{"resources/Audio/End.wav", kDelete}},
+       {{"resources/Pages/End.yaml:4", L::Warning, "the page 'End' has no narration"}}},
+      {"narration far longer than its subtitle", {{"resources/Audio/End.wav", test_support::SilentWav(10)}},
+       {{"resources/Pages/End.yaml:4", L::Warning, "the narration of 'End' (10.0 s) is much longer than its subtitle suggests"}}},
+      {"a resource nothing uses", {{"resources/Notes.txt", "remember the lamp"}},
+       {{"resources/Notes.txt:1", L::Warning, "the resource 'Notes' is not used"}}},
+      {"an option below a child of the page",
+       {{"scenes/main.yaml",
+         Scene("      - name: Group\n        children:\n          - name: Deep\n            components:\n"
+               "              - {type: Option, text: Deep, linkedPage: End}\n")}},
+       {{"scenes/main.yaml:19", L::Error, "the Option on 'Deep' is not on a direct child of a page's object"}}},
+      {"a logic node without an option",
+       {{"scenes/main.yaml", Scene(Child("Lonely", Component("type: OptionIf, variableName: visits")))}},
+       {{"scenes/main.yaml:17", L::Error, "the OptionIf on 'Lonely' has no Option on its object"}}},
+      {"a link from a variable nothing sets",
+       {{"scenes/main.yaml",
+         Scene(Child("Next", Component("type: Option, text: Next, preferredDirection: Right") +
+                                 Component("type: OptionVariablePageLink, variableName: next")))}},
+       {{"scenes/main.yaml:18", L::Error, "takes its link from the story variable 'next', which no SetVariable sets"}}},
+      {"an option without a link",
+       {{"scenes/main.yaml", Scene(Child("Nowhere", Component("type: Option, text: Nowhere, preferredDirection: Right")))}},
+       {{"scenes/main.yaml:17", L::Error, "the option 'Nowhere' has no linkedPage"}}},
+  };
+}
+
+void WriteStory(const std::filesystem::path& dir, const std::map<std::string, std::string>& edits) {
+  std::map<std::string, std::string> files = BaseFiles();
+  for (const auto& [path, text] : edits) files[path] = text;
+  for (const auto& [path, text] : files) {
+    if (text == kDelete) continue;
+    std::filesystem::create_directories((dir / path).parent_path());
+    std::ofstream(dir / path, std::ios::binary) << text;
+  }
+}
+
+TEST(StoryCheckTest, EachFaultIsReportedWhereItIsAndNothingElse) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    test_support::TempFolder dir;
+    WriteStory(dir.path(), c.edits);
+    std::vector<tools::Finding> findings = tools::CheckStory(tools::ReadStoryFiles(dir.path()));
+    std::string all;
+    for (const auto& f : findings) all += tools::FormatFinding(f) + "\n";
+    std::vector<bool> matched(c.expected.size(), false);
+    for (const auto& f : findings) {
+      std::string where = f.at.file + ":" + std::to_string(f.at.line);
+      bool found = false;
+      for (size_t i = 0; i < c.expected.size(); ++i) {
+        const Expected& e = c.expected[i];
+        if (matched[i] || f.level != e.level || (where + ":").rfind(e.where, 0) != 0 ||
+            f.message.find(e.says) == std::string::npos)
+          continue;
+        matched[i] = found = true;
+        break;
+      }
+      EXPECT_TRUE(found) << "unexpected: " << tools::FormatFinding(f);
+    }
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_TRUE(matched[i]) << "missing at " << c.expected[i].where << ": " << c.expected[i].says << "\nfound:\n" << all;
+  }
+}
+
+TEST(StoryCheckTest, TheBundledContentHasNoErrors) {
+  tools::StoryFiles story = tools::ReadStoryFiles(std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content");
+  EXPECT_FALSE(story.pages.empty());
+  for (const auto& f : tools::CheckStory(story)) EXPECT_NE(f.level, tools::FindingLevel::Error) << tools::FormatFinding(f);
+}
+
+}  // namespace
