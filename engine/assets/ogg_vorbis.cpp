@@ -1,16 +1,17 @@
 #include "engine/assets/ogg_vorbis.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
-// The implementation lives in libstb; this include must only declare.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace engine {
 
@@ -18,48 +19,34 @@ namespace {
 
 constexpr int kMaxSampleRate = 768000;
 
-const char* VorbisErrorText(int code) {
+const char* VorbisErrorText(long code) {
   switch (code) {
-    case VORBIS_outofmem:
-      return "decoder memory exhausted";
-    case VORBIS_feature_not_supported:
-      return "uses an unsupported Vorbis feature";
-    case VORBIS_too_many_channels:
-      return "too many channels";
-    case VORBIS_unexpected_eof:
-      return "truncated stream";
-    case VORBIS_invalid_setup:
-      return "invalid setup header";
-    case VORBIS_invalid_stream:
+    case OV_EREAD:
+      return "read error";
+    case OV_ENOTVORBIS:
+      return "not Vorbis data";
+    case OV_EVERSION:
+      return "unknown Vorbis version";
+    case OV_EBADHEADER:
+      return "invalid Vorbis header";
+    case OV_EFAULT:
+      return "decoder fault";
+    case OV_HOLE:
+      return "a gap in the audio data";
+    case OV_EBADLINK:
+      return "invalid stream section";
+    case OV_EINVAL:
       return "invalid stream";
-    case VORBIS_missing_capture_pattern:
-      return "missing Ogg page capture pattern";
-    case VORBIS_invalid_stream_structure_version:
-      return "unknown Ogg stream version";
-    case VORBIS_continued_packet_flag_invalid:
-      return "invalid continued-packet flag";
-    case VORBIS_incorrect_stream_serial_number:
-      return "mixed stream serial numbers";
-    case VORBIS_invalid_first_page:
-      return "invalid first page";
-    case VORBIS_bad_packet_type:
-      return "bad packet type";
-    case VORBIS_cant_find_last_page:
-      return "cannot find the last page";
-    case VORBIS_ogg_skeleton_not_supported:
-      return "Ogg skeleton streams are not supported";
     default:
       return "decoder error";
   }
 }
 
-// stb_vorbis is not hardened against damaged input: flipped bytes in the headers can make it
-// allocate from garbage sizes or write outside its buffers. So the container is checked first:
-// every page must be whole and pass its CRC (which catches accidental damage of any kind), the
-// stream must reach its end-of-stream page, and the
-// comment header's 32-bit lengths, which stb allocates from directly, must fit their packet.
-// What remains unchecked is a deliberately crafted setup header with valid checksums; content is
-// bundled with the app, so that is outside what this decoder defends against.
+// The container is checked before the decoder sees it: every page must be whole and pass its
+// CRC, the stream must reach its end-of-stream page, and the identification and comment headers
+// must hold what they claim. The decoder would skip a damaged page and play on with a gap; a
+// damaged file is refused instead, and the channel count and rate are known, and checked, before
+// the decoder allocates anything for them.
 
 uint32_t OggCrc(const uint8_t* data, size_t size, size_t skipFrom) {
   static const auto kTable = [] {
@@ -143,56 +130,107 @@ std::optional<std::string> CheckContainer(std::span<const uint8_t> bytes) {
   const std::vector<uint8_t>& id = headers[0];
   if (id.size() < 7 || id[0] != 1 || std::memcmp(id.data() + 1, "vorbis", 6) != 0)
     return std::string("not a Vorbis stream (other Ogg codecs are not supported)");
+  if (id.size() >= 16) {
+    const int channels = id[11];
+    const uint32_t rate = Le32(id.data() + 12);
+    if (channels < 1 || channels > kMaxClipChannels)
+      return std::to_string(channels) + " channels (at most " + std::to_string(kMaxClipChannels) +
+             " are supported)";
+    if (rate < 1 || rate > static_cast<uint32_t>(kMaxSampleRate))
+      return "sample rate " + std::to_string(rate) + " out of range";
+  }
   if (!CommentHeaderFits(headers[1])) return std::string("corrupt Vorbis comment header");
   return std::nullopt;
 }
 
-struct VorbisCloser {
-  void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+// The file's bytes as the decoder's data source.
+struct Source {
+  std::span<const uint8_t> bytes;
+  size_t pos = 0;
 };
+
+size_t SourceRead(void* out, size_t size, size_t count, void* data) {
+  auto* s = static_cast<Source*>(data);
+  if (size == 0) return 0;
+  size_t items = std::min(count, (s->bytes.size() - s->pos) / size);
+  std::memcpy(out, s->bytes.data() + s->pos, items * size);
+  s->pos += items * size;
+  return items;
+}
+
+int SourceSeek(void* data, ogg_int64_t offset, int whence) {
+  auto* s = static_cast<Source*>(data);
+  const auto size = static_cast<ogg_int64_t>(s->bytes.size());
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos) : size;
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  if (offset < -base || offset > size - base) return -1;
+  s->pos = static_cast<size_t>(base + offset);
+  return 0;
+}
+
+long SourceTell(void* data) { return static_cast<long>(static_cast<Source*>(data)->pos); }
+
+struct VorbisFileGuard {
+  OggVorbis_File& file;
+  ~VorbisFileGuard() { ov_clear(&file); }
+};
+
+std::string TooLong() {
+  return "audio too long (more than " + std::to_string(kMaxClipSamples) + " samples)";
+}
 
 Decoded<AudioClip> Decode(std::span<const uint8_t> bytes) {
   using Result = Decoded<AudioClip>;
   if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return Result::Fail("not an Ogg file");
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return Result::Fail("file too large");
+  if (bytes.size() > static_cast<size_t>(LONG_MAX)) return Result::Fail("file too large");
 
   if (auto damage = CheckContainer(bytes)) return Result::Fail(*damage);
 
-  int error = 0;
-  std::unique_ptr<stb_vorbis, VorbisCloser> vorbis(
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr));
-  if (!vorbis) return Result::Fail(std::string("unreadable Ogg Vorbis stream: ") + VorbisErrorText(error));
+  Source source{bytes, 0};
+  const ov_callbacks callbacks{SourceRead, SourceSeek, nullptr, SourceTell};
+  OggVorbis_File file;
+  // A failed open cleans up after itself; only an opened file is cleared.
+  if (int error = ov_open_callbacks(&source, &file, nullptr, 0, callbacks); error < 0)
+    return Result::Fail(std::string("unreadable Ogg Vorbis stream: ") + VorbisErrorText(error));
+  VorbisFileGuard guard{file};
 
-  stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-  if (info.channels < 1 || info.channels > kMaxClipChannels)
-    return Result::Fail(std::to_string(info.channels) + " channels (at most " +
+  const vorbis_info* info = ov_info(&file, -1);
+  if (!info) return Result::Fail("unreadable Ogg Vorbis stream: no stream information");
+  if (info->channels < 1 || info->channels > kMaxClipChannels)
+    return Result::Fail(std::to_string(info->channels) + " channels (at most " +
                         std::to_string(kMaxClipChannels) + " are supported)");
-  if (info.sample_rate < 1 || info.sample_rate > static_cast<unsigned>(kMaxSampleRate))
-    return Result::Fail("sample rate " + std::to_string(info.sample_rate) + " out of range");
-  const int channels = info.channels;
+  if (info->rate < 1 || info->rate > kMaxSampleRate)
+    return Result::Fail("sample rate " + std::to_string(info->rate) + " out of range");
+  const int channels = info->channels;
+  const long rate = info->rate;
 
-  // The length from the last page is only a hint (it comes from the file); the cap decides.
+  // The length from the last page's position is refused when too long before anything is
+  // decoded; it is only a claim, so the decoded count is held to the cap as well.
   std::vector<float> samples;
-  uint64_t hinted =
-      uint64_t{stb_vorbis_stream_length_in_samples(vorbis.get())} * static_cast<uint64_t>(channels);
-  if (hinted <= kMaxClipSamples) samples.reserve(static_cast<size_t>(hinted));
+  const ogg_int64_t frames = ov_pcm_total(&file, -1);
+  if (frames > 0) {
+    if (static_cast<uint64_t>(frames) > kMaxClipSamples / static_cast<uint64_t>(channels))
+      return Result::Fail(TooLong());
+    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+  }
 
   constexpr int kChunkFrames = 4096;
-  std::vector<float> chunk(static_cast<size_t>(kChunkFrames * channels));
   for (;;) {
-    int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), channels, chunk.data(),
-                                                          static_cast<int>(chunk.size()));
-    if (frames <= 0) break;
-    size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-    if (samples.size() + count > kMaxClipSamples)
-      return Result::Fail("audio too long (more than " + std::to_string(kMaxClipSamples) + " samples)");
-    samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+    float** pcm = nullptr;
+    int section = 0;
+    long got = ov_read_float(&file, &pcm, kChunkFrames, &section);
+    if (got == 0) break;
+    if (got < 0) return Result::Fail(std::string("corrupt Vorbis data (") + VorbisErrorText(got) + ")");
+    // A chained file may change its layout between sections; a clip has one.
+    const vorbis_info* now = ov_info(&file, section);
+    if (!now || now->channels != channels || now->rate != rate)
+      return Result::Fail("stream sections with different channel counts or rates are not supported");
+    if (samples.size() + static_cast<size_t>(got) * static_cast<size_t>(channels) > kMaxClipSamples)
+      return Result::Fail(TooLong());
+    for (long i = 0; i < got; ++i)
+      for (int c = 0; c < channels; ++c) samples.push_back(std::isfinite(pcm[c][i]) ? pcm[c][i] : 0.0f);
   }
-  int decodeError = stb_vorbis_get_error(vorbis.get());
-  if (samples.empty() && decodeError != VORBIS__no_error)
-    return Result::Fail(std::string("no audio decoded: ") + VorbisErrorText(decodeError));
-  return Result{std::make_shared<AudioClip>(channels, static_cast<int>(info.sample_rate), std::move(samples)),
-                ""};
+  return Result{std::make_shared<AudioClip>(channels, static_cast<int>(rate), std::move(samples)), ""};
 }
 
 }  // namespace

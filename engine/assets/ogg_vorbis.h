@@ -1,5 +1,5 @@
 #pragma once
-// Ogg Vorbis decoding from memory (stb_vorbis), fully decoded to float PCM at load time.
+// Ogg Vorbis decoding from memory (libvorbisfile), fully decoded to float PCM at load time.
 #include <cstdint>
 #include <span>
 

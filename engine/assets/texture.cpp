@@ -1,6 +1,7 @@
 #include "engine/assets/texture.h"
 
-#include <stb/stb_image.h>
+#include <png.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <climits>
@@ -42,56 +43,77 @@ std::optional<std::string> PngSize(std::span<const uint8_t> b, int64_t& width, i
   return std::nullopt;
 }
 
-std::string FailureReason() {
-  const char* reason = stbi_failure_reason();
-  return reason ? reason : "unknown error";
+std::string TooLarge(int64_t width, int64_t height) {
+  return "image of " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels is too large (at most " + std::to_string(kMaxTextureDimension) + " on a side and " +
+         std::to_string(kMaxTexturePixels) + " pixels)";
 }
 
-struct StbiFree {
-  void operator()(stbi_uc* p) const { stbi_image_free(p); }
+bool WithinLimits(int64_t width, int64_t height) {
+  return width <= kMaxTextureDimension && height <= kMaxTextureDimension && width * height <= kMaxTexturePixels;
+}
+
+// Frees what libpng's reader holds on every path out, including an early refusal.
+struct PngImageGuard {
+  png_image& image;
+  ~PngImageGuard() { png_image_free(&image); }
 };
 
-Decoded<Texture2D> Decode(std::span<const uint8_t> bytes) {
+Decoded<Texture2D> DecodePng(std::span<const uint8_t> bytes) {
   using Result = Decoded<Texture2D>;
-  // stb_image would also try TGA, whose header has no magic; random bytes must not pass as one.
-  const char* kind = IsPng(bytes) ? "PNG" : IsJpeg(bytes) ? "JPEG" : nullptr;
-  if (!kind) return Result::Fail("not a PNG or JPEG image");
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return Result::Fail("file too large");
-  const int length = static_cast<int>(bytes.size());
-
-  // Read the size first so an absurd header is refused before the decoder allocates for it.
+  // The size straight from IHDR first, so an absurd header is refused before the library
+  // allocates anything for it.
   int64_t width = 0, height = 0;
-  if (kind == std::string_view("PNG")) {
-    if (auto error = PngSize(bytes, width, height))
-      return Result::Fail("corrupt PNG header (" + *error + ")");
-  } else {
-    // stb's generic probe tries JPEG first; its failure text may come from a later format, so
-    // none is quoted.
-    int w = 0, h = 0, components = 0;
-    if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &components) || w <= 0 || h <= 0)
-      return Result::Fail("corrupt JPEG header");
-    width = w;
-    height = h;
-  }
-  if (width > kMaxTextureDimension || height > kMaxTextureDimension || width * height > kMaxTexturePixels)
-    return Result::Fail("image of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels is too large (at most " + std::to_string(kMaxTextureDimension) +
-                        " on a side and " + std::to_string(kMaxTexturePixels) + " pixels)");
+  if (auto error = PngSize(bytes, width, height)) return Result::Fail("corrupt PNG header (" + *error + ")");
+  if (!WithinLimits(width, height)) return Result::Fail(TooLarge(width, height));
 
-  int decodedWidth = 0, decodedHeight = 0, components = 0;
-  std::unique_ptr<stbi_uc, StbiFree> decoded(
-      stbi_load_from_memory(bytes.data(), length, &decodedWidth, &decodedHeight, &components, 4));
-  if (!decoded) return Result::Fail(std::string("corrupt ") + kind + " data (" + FailureReason() + ")");
-  if (decodedWidth != width || decodedHeight != height)
-    return Result::Fail(std::string("corrupt ") + kind + " data (size changed while decoding)");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  PngImageGuard guard{image};
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    return Result::Fail(std::string("corrupt PNG data (") + image.message + ")");
+  if (image.width != width || image.height != height)
+    return Result::Fail("corrupt PNG data (size changed while reading)");
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PixelBytes(static_cast<int>(width), static_cast<int>(height)));
+  // A negative stride stores the rows bottom to top, as textures keep them.
+  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr))
+    return Result::Fail(std::string("corrupt PNG data (") + image.message + ")");
+  return Result{std::make_shared<Texture2D>(static_cast<int>(width), static_cast<int>(height), std::move(pixels)),
+                ""};
+}
 
-  // Flip to bottom-up rows.
+struct TurboJpegCloser {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+Decoded<Texture2D> DecodeJpeg(std::span<const uint8_t> bytes) {
+  using Result = Decoded<Texture2D>;
+  if (bytes.size() > static_cast<size_t>(ULONG_MAX)) return Result::Fail("file too large");
+  std::unique_ptr<void, TurboJpegCloser> handle(tjInitDecompress());
+  if (!handle) return Result::Fail("JPEG decoder unavailable");
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                          &subsampling, &colorspace) != 0 ||
+      width <= 0 || height <= 0)
+    return Result::Fail("corrupt JPEG header");
+  if (!WithinLimits(width, height)) return Result::Fail(TooLarge(width, height));
+
   std::vector<uint8_t> pixels(PixelBytes(width, height));
-  const size_t row = static_cast<size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(pixels.data() + static_cast<size_t>(height - 1 - y) * row,
-                decoded.get() + static_cast<size_t>(y) * row, row);
+  // A damaged scan is refused rather than shown half grey (warnings stop the decoder), and the
+  // count of progressive scans is bounded, since each one rereads the whole image.
+  const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+  if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), pixels.data(), width,
+                    width * 4, height, TJPF_RGBA, flags) != 0)
+    return Result::Fail(std::string("corrupt JPEG data (") + tjGetErrorStr2(handle.get()) + ")");
   return Result{std::make_shared<Texture2D>(width, height, std::move(pixels)), ""};
+}
+
+Decoded<Texture2D> Decode(std::span<const uint8_t> bytes) {
+  if (IsPng(bytes)) return DecodePng(bytes);
+  if (IsJpeg(bytes)) return DecodeJpeg(bytes);
+  return Decoded<Texture2D>::Fail("not a PNG or JPEG image");
 }
 
 }  // namespace

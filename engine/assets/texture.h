@@ -1,7 +1,7 @@
 #pragma once
 // Images and the sprites cut from them. Pixel rows run bottom to top, as the engine's pixel and
 // texture coordinates do: pixel (0, 0) is the bottom-left corner, and a sprite's rect is measured
-// from there. (Decoders store top-down; the image decoder flips once at load time.)
+// from there. (Files store rows top-down; the decoders write them bottom-up as they go.)
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,8 +46,9 @@ class Texture2D : public Asset {
   std::vector<uint8_t> pixels_;
 };
 
-// A PNG or JPEG, recognised by its signature (a misnamed file still loads). Errors say what is
-// wrong; the caller adds the file name.
+// A PNG or JPEG, recognised by its signature (a misnamed file still loads). The size is checked
+// against the limits above from the header, before the pixels are allocated; a damaged file is
+// refused whole. Errors say what is wrong; the caller adds the file name.
 Decoded<Texture2D> DecodeImage(std::span<const uint8_t> bytes);
 
 class Sprite : public Asset {

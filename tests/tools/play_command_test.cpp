@@ -40,6 +40,11 @@ TEST(PlayCommandTest, SmallBadFilesEndTheRunWithAReason) {
     }
     return t;
   }();
+  auto fixture = [](const std::string& name) {
+    return test_support::ReadFileBytes(std::string(CUBESTORY_SOURCE_DIR) + "/tests/fixtures/assets/bad/" + name);
+  };
+  const std::string sprite = "objects: [{name: Art, components: [{type: SpriteRenderer, sprite: Sprites/Bad}]}]\n";
+  const std::string sound = "objects: [{name: Sound, components: [{type: AudioSource, clip: Audio/Bad}]}]\n";
   const std::string holder = "objects: [{name: Holder, components: [{type: Cube, upFlap: {resource: Pages/A}}]}]\n";
   struct Case {
     const char* what;
@@ -61,6 +66,15 @@ TEST(PlayCommandTest, SmallBadFilesEndTheRunWithAReason) {
        2, "resource cycle: resources/Pages/A.yaml -> resources/Pages/A.yaml"},
       {"10,000 levels of nesting", {{"scenes/main.yaml", std::string(10000, '[') + std::string(10000, ']')}}, 2,
        "main.yaml:1:129: bad YAML: nesting deeper than 128 levels"},
+      {"JPEG sprite using an undefined Huffman table",
+       {{"scenes/main.yaml", sprite}, {"resources/Sprites/Bad.jpg", fixture("jpeg_undefined_huffman_table.jpg")}}, 2,
+       "resources/Sprites/Bad.jpg: corrupt JPEG data (Huffman table 0x02 was not defined)"},
+      {"PNG sprite with a crafted header",
+       {{"scenes/main.yaml", sprite}, {"resources/Sprites/Bad.png", fixture("png_oversized.png")}}, 2,
+       "resources/Sprites/Bad.png: image of 100000 x 100000 pixels is too large"},
+      {"OGG clip with a crafted setup header",
+       {{"scenes/main.yaml", sound}, {"resources/Audio/Bad.ogg", fixture("ogg_crafted_setup_header.ogg")}}, 2,
+       "resources/Audio/Bad.ogg: unreadable Ogg Vorbis stream: invalid Vorbis header"},
       {"oversized scene", {{"scenes/main.yaml", std::string(5 * 1024 * 1024, '#')}}, 2,
        "scenes/main.yaml: 5242880 bytes, larger than the limit of 4194304 bytes for a content file"},
   };

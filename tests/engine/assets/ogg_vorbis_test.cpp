@@ -125,9 +125,9 @@ TEST(OggVorbisTest, DamagedCutOrForeignFilesGiveTheirReason) {
       {"more channels than clips carry", Resealed(edited({{id + 11, 10}})),
        "10 channels (at most 8 are supported)"},
       {"more channels than the decoder takes", Resealed(edited({{id + 11, 200}})),
-       "unreadable Ogg Vorbis stream: too many channels"},
+       "200 channels (at most 8 are supported)"},
       {"zero sample rate", Resealed(edited({{id + 12, 0}, {id + 13, 0}, {id + 14, 0}, {id + 15, 0}})),
-       "unreadable Ogg Vorbis stream: invalid first page"},
+       "sample rate 0 out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -145,6 +145,27 @@ TEST(OggVorbisTest, ACommentCountLargerThanThePacketIsRefused) {
   for (int i = 0; i < 4; ++i) f[count + size_t(i)] = 0xFF;
   auto decoded = DecodeOggVorbis(Resealed(f));
   EXPECT_EQ(decoded.error, "corrupt Vorbis comment header");
+}
+
+// Committed files with valid checksums whose headers lie: a setup header with a codebook of
+// impossible size, and an identification header claiming 255 channels.
+TEST(OggVorbisTest, CraftedHeaderFixturesAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"bad/ogg_crafted_setup_header.ogg", "unreadable Ogg Vorbis stream: invalid Vorbis header"},
+      {"bad/ogg_oversized_channels.ogg", "255 channels (at most 8 are supported)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ByteVector file = ReadFile(FixturePath(c.file));
+    ASSERT_FALSE(file.empty());
+    auto decoded = DecodeOggVorbis(file);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error, c.error);
+  }
 }
 
 TEST(OggVorbisTest, EveryCutAndEveryDamagedByteIsAnError) {

@@ -150,6 +150,28 @@ TEST(TextureTest, TruncationsAndDamageNeverReadOutOfBounds) {
   }
 }
 
+// Small committed files, each damaged in one way that a decoder must survive.
+TEST(TextureTest, DamagedAndOversizedFixturesAreRefusedWithTheirReason) {
+  struct Case {
+    const char* file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"bad/jpeg_undefined_huffman_table.jpg", "corrupt JPEG data (Huffman table 0x02 was not defined)"},
+      {"bad/jpeg_oversized.jpg", "image of 60000 x 60000 pixels is too large"},
+      {"bad/png_oversized.png", "image of 100000 x 100000 pixels is too large"},
+      {"bad/png_corrupt_data.png", "corrupt PNG data ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ByteVector file = ReadFile(FixturePath(c.file));
+    ASSERT_FALSE(file.empty());
+    auto decoded = DecodeImage(file);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error.substr(0, c.error.size()), c.error) << decoded.error;
+  }
+}
+
 TEST(TextureTest, PixelAccessClampsReadsAndIgnoresWritesOutside) {
   Texture2D t(2, 2);
   EXPECT_EQ(t.GetPixel(0, 0), Color32(0, 0, 0, 0));
