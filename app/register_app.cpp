@@ -9,6 +9,7 @@
 #include "app/sdk/register_sdk_data.h"
 #include "app/sdk/register_sdk_shell.h"
 #include "app/story/page.h"
+#include "app/tracking/register_tracking.h"
 #include "engine/core/registry.h"
 
 namespace app {
@@ -24,6 +25,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterDeviceComponents(registry);
   RegisterInputComponents(registry);
   FlennCube::RegisterSdkShellComponents(registry);
+  RegisterTrackingComponents(registry);
 }
 
 }  // namespace app

@@ -1,0 +1,3 @@
+#include "app/tracking/dnd.h"
+
+void DND::Awake() { world()->DontDestroyOnLoad(gameObject()); }
