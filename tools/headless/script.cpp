@@ -1,10 +1,14 @@
 #include "tools/headless/script.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
+#include "engine/content/bounded_file.h"
 #include "engine/content/yaml_reader.h"
+#include "engine/input/input.h"
+#include "engine/platform/ar/ar_types.h"
 #include "engine/core/registry.h"
 
 namespace tools {
@@ -60,6 +64,22 @@ class Parser final : public engine::FieldContext {
     return false;
   }
 
+  // A time or duration in seconds: finite, not negative, and at most `max` (a run that never
+  // reaches its stop would hang).
+  template <class T>
+  void CheckSeconds(const ContentValue& at, T value, const std::string& where, double max = kMaxScriptSeconds) {
+    Scoped s(*this, where);
+    if (!std::isfinite(static_cast<double>(value))) Fail(at, "expected a finite number of seconds");
+    else if (value < 0) Fail(at, "the time must not be negative");
+    else if (static_cast<double>(value) > max) Fail(at, "at most " + FormatNumber(max) + " seconds");
+  }
+
+  static std::string FormatNumber(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+
   struct Scoped {
     Scoped(Parser& p, const std::string& w) : p_(p), saved_(p.where_) { p.where_ = w; }
     ~Scoped() { p_.where_ = saved_; }
@@ -102,8 +122,18 @@ class Parser final : public engine::FieldContext {
       Fail(v, "give exactly one of seconds, frames or page");
       return;
     }
-    if (Read(v.Get("seconds"), stop.seconds, "stop.seconds")) stop.kind = ScriptStop::Kind::Seconds;
-    if (Read(v.Get("frames"), stop.frames, "stop.frames")) stop.kind = ScriptStop::Kind::Frames;
+    if (Read(v.Get("seconds"), stop.seconds, "stop.seconds")) {
+      stop.kind = ScriptStop::Kind::Seconds;
+      CheckSeconds(*v.Get("seconds"), stop.seconds, "stop.seconds");
+    }
+    if (Read(v.Get("frames"), stop.frames, "stop.frames")) {
+      stop.kind = ScriptStop::Kind::Frames;
+      if (stop.frames < 0 || stop.frames > kMaxScriptFrames) {
+        Scoped s(*this, "stop.frames");
+        Fail(*v.Get("frames"), "expected 0 to " + std::to_string(kMaxScriptFrames) + " frames, found " +
+                                   std::to_string(stop.frames));
+      }
+    }
     if (Read(v.Get("page"), stop.page, "stop.page")) stop.kind = ScriptStop::Kind::Page;
   }
 
@@ -121,11 +151,8 @@ class Parser final : public engine::FieldContext {
       Scoped s(*this, "event");
       Fail(v, "an event needs 'at' (seconds)");
     } else {
-      Read(at, e.at, "event.at");
-      if (e.at < 0) {
-        Scoped s(*this, "event.at");
-        Fail(*at, "the time must not be negative");
-      }
+      // No upper bound: an event after the stop simply never applies.
+      if (Read(at, e.at, "event.at")) CheckSeconds(*at, e.at, "event.at", std::numeric_limits<double>::max());
     }
     int found = 0;
     for (const auto& k : kinds)
@@ -143,9 +170,15 @@ class Parser final : public engine::FieldContext {
     using K = ScriptEvent::Kind;
     if (const ContentValue* k = v.Get("key")) {
       e.kind = K::Key;
-      Read(k, e.name, "event.key");
+      if (Read(k, e.name, "event.key") && !engine::IsKeyName(e.name)) {
+        static const std::vector<std::string> named{"left", "right", "up", "down", "space", "return", "enter",
+                                                    "escape", "backspace", "tab", "delete", "home", "end"};
+        Scoped s(*this, "event.key");
+        std::string near = engine::NearestName(e.name, named);
+        Fail(*k, "unknown key name '" + e.name + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+      }
       e.duration = 0.1f;
-      Read(v.Get("for"), e.duration, "event.for");
+      if (Read(v.Get("for"), e.duration, "event.for")) CheckSeconds(*v.Get("for"), e.duration, "event.for");
     } else if (const ContentValue* t = v.Get("tap")) {
       e.kind = K::Tap;
       Read(t, e.from, "event.tap");
@@ -156,7 +189,8 @@ class Parser final : public engine::FieldContext {
       Read(d->Get("from"), e.from, "event.drag.from");
       Read(d->Get("to"), e.to, "event.drag.to");
       e.duration = 0.3f;
-      Read(d->Get("for"), e.duration, "event.drag.for");
+      if (Read(d->Get("for"), e.duration, "event.drag.for"))
+        CheckSeconds(*d->Get("for"), e.duration, "event.drag.for");
       if (!d->Get("from") || !d->Get("to")) {
         Scoped s(*this, "event.drag");
         Fail(*d, "a drag needs 'from' and 'to'");
@@ -170,9 +204,17 @@ class Parser final : public engine::FieldContext {
       Keys(*tr, {"target", "status"}, "event.track");
       Read(tr->Get("target"), e.name, "event.track.target");
       Read(tr->Get("status"), e.text, "event.track.status");
+      engine::ArTrackableStatus status{};
       if (e.name.empty() || e.text.empty()) {
         Scoped s(*this, "event.track");
         Fail(*tr, "a track event needs 'target' and 'status'");
+      } else if (!engine::ParseArTrackableStatus(e.text, status)) {
+        static const std::vector<std::string> statuses{"noPose", "limited", "detected", "tracked", "extendedTracked"};
+        Scoped s(*this, "event.track.status");
+        std::string near = engine::NearestName(e.text, statuses);
+        Fail(*tr->Get("status"), "unknown tracking status '" + e.text + "'" +
+                                     (near.empty() ? "" : " (did you mean '" + near + "'?)") +
+                                     "; expected noPose, limited, detected, tracked or extendedTracked");
       }
     } else if (const ContentValue* p = v.Get("pose")) {
       e.kind = K::Pose;
@@ -305,9 +347,12 @@ ScriptResult ParseScript(std::string_view text, const std::string& displayPath) 
     std::string clock;
     if (p.Read(c, clock, "clock")) s.clock = clock;
   }
-  if (p.Read(root.Get("frameTime"), s.frameTime, "frameTime") && !(s.frameTime > 0 && s.frameTime <= 1)) {
+  if (p.Read(root.Get("frameTime"), s.frameTime, "frameTime") &&
+      !(s.frameTime >= kMinScriptFrameTime && s.frameTime <= kMaxScriptFrameTime)) {
     Parser::Scoped sc(p, "frameTime");
-    p.Fail(*root.Get("frameTime"), "expected seconds per frame in (0, 1]");
+    p.Fail(*root.Get("frameTime"), "expected seconds per frame from " + Parser::FormatNumber(kMinScriptFrameTime) +
+                                       " to " + Parser::FormatNumber(kMaxScriptFrameTime) + ", found " +
+                                       root.Get("frameTime")->scalar);
   }
   if (const ContentValue* st = root.Get("stop")) p.Stop(*st, s.stop);
   if (const ContentValue* prefs = root.Get("prefs"); prefs && p.Map(*prefs, "prefs")) {
@@ -353,15 +398,13 @@ ScriptResult ParseScript(std::string_view text, const std::string& displayPath) 
 }
 
 ScriptResult LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, error;
+  if (!engine::ReadBoundedFile(path, path, kMaxScriptBytes, "a script", text, error)) {
     ScriptResult r;
-    r.errors.push_back(path + ": cannot be read");
+    r.errors.push_back(error);
     return r;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path);
+  return ParseScript(text, path);
 }
 
 }  // namespace tools

@@ -2,6 +2,7 @@
 // A headless script: the device, clock, preferences, files, permissions and network at the start,
 // and timed events (keys, taps, drags, gyroscope, tracking, plugin answers, pause, orientation,
 // UI clicks, object placement). Unknown keys are errors, like bad content.
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@
 #include "engine/platform/device_plugin_headless.h"
 
 namespace tools {
+
+// What a script may ask for, checked when it is read: a larger file, a run longer than a
+// simulated day, or a frame time outside these bounds is refused with its line and column.
+inline constexpr size_t kMaxScriptBytes = size_t{1024} * 1024;
+inline constexpr double kMaxScriptSeconds = 86400;
+inline constexpr int kMaxScriptFrames = 86400 * 60;
+inline constexpr float kMinScriptFrameTime = 1e-4f;
+inline constexpr float kMaxScriptFrameTime = 1.0f;
 
 struct ScriptDevice {
   int width = 1920;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace tools {
 namespace {
 
@@ -117,6 +119,50 @@ TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
     ASSERT_FALSE(r.ok()) << c.yaml;
     EXPECT_EQ(r.errors[0], c.message) << c.yaml;
   }
+}
+
+// Values that once made a run do nothing, hang, or only warn halfway through it.
+TEST(ScriptTest, ValuesThatWouldHangOrMisleadAreRefusedWhenRead) {
+  struct Case {
+    const char* yaml;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"stop: {frames: -5}\n", "s.yaml:1:16: stop.frames: expected 0 to 5184000 frames, found -5"},
+      {"stop: {seconds: -1}\n", "s.yaml:1:17: stop.seconds: the time must not be negative"},
+      {"stop: {seconds: .inf}\n", "s.yaml:1:17: stop.seconds: expected a finite number of seconds"},
+      {"stop: {seconds: 1e300}\n", "s.yaml:1:17: stop.seconds: at most 86400 seconds"},
+      {"frameTime: 1e-30\n", "s.yaml:1:12: frameTime: expected seconds per frame from 0.0001 to 1, found 1e-30"},
+      {"frameTime: 2\n", "s.yaml:1:12: frameTime: expected seconds per frame from 0.0001 to 1, found 2"},
+      {"events:\n  - {at: -.inf, pause: true}\n", "s.yaml:2:10: event.at: expected a finite number of seconds"},
+      {"events:\n  - {at: 1, key: lfet}\n", "s.yaml:2:18: event.key: unknown key name 'lfet' (did you mean 'left'?)"},
+      {"events:\n  - {at: 1, key: left, for: -2}\n", "s.yaml:2:29: event.for: the time must not be negative"},
+      {"events:\n  - {at: 1, drag: {from: [0, 0], to: [1, 1], for: -1}}\n",
+       "s.yaml:2:51: event.drag.for: the time must not be negative"},
+      {"events:\n  - {at: 1, track: {target: Cube, status: trackd}}\n",
+       "s.yaml:2:43: event.track.status: unknown tracking status 'trackd' (did you mean 'tracked'?); expected "
+       "noPose, limited, detected, tracked or extendedTracked"},
+  };
+  for (const auto& c : cases) {
+    ScriptResult r = ParseScript(c.yaml, "s.yaml");
+    ASSERT_FALSE(r.ok()) << c.yaml;
+    EXPECT_EQ(r.errors[0], c.message) << c.yaml;
+  }
+  ScriptResult edges = ParseScript(
+      "frameTime: 0.0001\nstop: {seconds: 86400}\nevents:\n  - {at: 0, key: f12, for: 0}\n"
+      "  - {at: 1, track: {target: Cube, status: ExtendedTracked}}\n",
+      "s.yaml");
+  EXPECT_TRUE(edges.ok()) << edges.errors[0];
+}
+
+TEST(ScriptTest, AScriptOverTheSizeLimitIsRefusedUnread) {
+  test_support::TempFolder dir;
+  test_support::WriteFileBytes(dir.path() / "big.yaml", std::string(kMaxScriptBytes + 1, '#'));
+  ScriptResult r = LoadScript(dir.Path("big.yaml"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.errors[0], dir.Path("big.yaml") + ": " + std::to_string(kMaxScriptBytes + 1) +
+                             " bytes, larger than the limit of " + std::to_string(kMaxScriptBytes) +
+                             " bytes for a script");
 }
 
 }  // namespace
