@@ -68,6 +68,8 @@ struct HeadlessRun::State {
   };
   std::vector<Jitter> jitters;
   bool stopPageSeen = false;
+  ScriptedChoices choices;
+  std::unique_ptr<Transcript> transcript;
 };
 
 HeadlessRun::HeadlessRun(RunOptions options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
@@ -86,14 +88,6 @@ int HeadlessRun::Fail(int status, const std::string& reason) {
   state_->logFile.flush();
   return status;
 }
-
-namespace {
-std::string TranscriptTime(const engine::World* world) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(2) << (world ? world->timeAsDouble() : 0.0) << "s";
-  return s.str();
-}
-}  // namespace
 
 bool HeadlessRun::Prepare() {
   State& st = *state_;
@@ -116,12 +110,9 @@ bool HeadlessRun::Prepare() {
     int frame = s.world ? s.world->frameCount() : 0;
     log_.push_back({frame, engine::LogLevelName(level), std::string(text)});
     if (s.logFile.is_open()) s.logFile << frame << '\t' << engine::LogLevelName(level) << '\t' << text << '\n';
-    if (options_.transcript) {
-      *options_.transcript << TranscriptTime(s.world.get()) << "  ";
-      if (level != engine::LogLevel::Info) *options_.transcript << engine::LogLevelName(level) << ": ";
-      *options_.transcript << text << '\n';
-    }
+    if (s.transcript) s.transcript->OnLog(s.world ? s.world->timeAsDouble() : 0.0, level, std::string(text));
   });
+  if (options_.transcript) st.transcript = std::make_unique<Transcript>(*options_.transcript);
 
   // The device.
   const ScriptDevice& d = script_.device;
@@ -180,6 +171,11 @@ bool HeadlessRun::Prepare() {
   world.AddFrameHook(engine::FramePhase::PlatformEvents, [this] {
     ApplyJitter();
     ApplyDueEvents();
+    std::string side = state_->choices.Step();
+    if (!side.empty() && state_->transcript) state_->transcript->NoteScriptedChoice(side);
+  });
+  world.AddFrameHook(engine::FramePhase::EndOfFrame, [this] {
+    if (state_->transcript) state_->transcript->Observe(state_->world->timeAsDouble());
   });
   platform.Attach(world);
   ApplyPermissions(script_.permissions);
@@ -279,6 +275,9 @@ void HeadlessRun::ApplyEvent(const ScriptEvent& e) {
       if (e.jitter != 0) st.jitters.push_back({engine::Ref<engine::Transform>(go->transform()), e.jitter, 1});
       break;
     }
+    case K::Choose:
+      st.choices.Queue(e.name, where);
+      break;
     case K::Click:
     case K::Track:
     case K::Pose:

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tools/headless/script.h"
+#include "tools/headless/scripted_choice.h"
+#include "tools/headless/transcript.h"
 
 namespace engine {
 class World;

@@ -114,6 +114,14 @@ class Parser final : public engine::FieldContext {
     Fail(v, "unknown orientation '" + v.scalar + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
   }
 
+  void Side(const ContentValue& v, const std::string& where) {
+    static const std::vector<std::string> sides{"left", "right", "up", "down"};
+    if (std::find(sides.begin(), sides.end(), v.scalar) != sides.end()) return;
+    Scoped s(*this, where);
+    std::string near = engine::NearestName(v.scalar, sides);
+    Fail(v, "expected left, right, up or down, found '" + v.scalar + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+  }
+
   void Stop(const ContentValue& v, ScriptStop& stop) {
     if (!Map(v, "stop")) return;
     Keys(v, {"seconds", "frames", "page"}, "stop");
@@ -139,7 +147,7 @@ class Parser final : public engine::FieldContext {
 
   void Event(const ContentValue& v, ScriptEvent& e) {
     static const std::vector<std::string> kinds{"key", "tap", "drag", "gyro", "track", "pose", "plugin",
-                                                "permission", "pause", "orientation", "click", "set"};
+                                                "permission", "pause", "orientation", "click", "set", "choose"};
     if (!Map(v, "event")) return;
     e.line = v.line;
     std::vector<std::string> allowed = kinds;
@@ -160,7 +168,7 @@ class Parser final : public engine::FieldContext {
     if (found != 1) {
       Scoped s(*this, "event");
       Fail(v, "an event has exactly one of: key, tap, drag, gyro, track, pose, plugin, permission, pause, "
-              "orientation, click, set");
+              "orientation, click, set, choose");
       return;
     }
     if (v.Get("for") && !v.Get("key")) {
@@ -248,6 +256,9 @@ class Parser final : public engine::FieldContext {
       if (!Map(*c, "event.click")) return;
       Keys(*c, {"object"}, "event.click");
       Read(c->Get("object"), e.name, "event.click.object");
+    } else if (const ContentValue* ch = v.Get("choose")) {
+      e.kind = K::Choose;
+      if (Read(ch, e.name, "event.choose")) Side(*ch, "event.choose");
     } else if (const ContentValue* s = v.Get("set")) {
       e.kind = K::Set;
       if (!Map(*s, "event.set")) return;

@@ -44,11 +44,11 @@ struct ScriptStop {
 using PrefValue = std::variant<std::string, int, float>;
 
 struct ScriptEvent {
-  enum class Kind { Key, Tap, Drag, Gyro, Track, Pose, Plugin, Permission, Pause, Orientation, Click, Set };
+  enum class Kind { Key, Tap, Drag, Gyro, Track, Pose, Plugin, Permission, Pause, Orientation, Click, Set, Choose };
   Kind kind = Kind::Key;
   double at = 0;
   int line = 0;
-  std::string name;        // key name, target, plugin message, object path, orientation
+  std::string name;        // key name, target, plugin message, object path, orientation, side
   std::string text;        // plugin text, track status
   float duration = 0;      // key hold, drag time
   engine::Vector2 from, to;  // tap point (from), drag ends

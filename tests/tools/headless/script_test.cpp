@@ -102,7 +102,7 @@ TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
       {"stpo: {seconds: 3}\n", "s.yaml:1:1: unknown key 'stpo' (did you mean 'stop'?)"},
       {"events:\n  - {at: 1, tap: [1, 2], key: left}\n",
        "s.yaml:2:5: event: an event has exactly one of: key, tap, drag, gyro, track, pose, plugin, permission, "
-       "pause, orientation, click, set"},
+       "pause, orientation, click, set, choose"},
       {"events:\n  - {at: 1, tapp: [1, 2]}\n", "s.yaml:2:13: event: unknown key 'tapp' (did you mean 'tap'?)"},
       {"events:\n  - {at: soon, pause: true}\n", "s.yaml:2:10: event.at: expected a number, found 'soon'"},
       {"device: {orientation: sideways}\n", "s.yaml:1:23: device.orientation: unknown orientation 'sideways'"},
@@ -113,6 +113,8 @@ TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
        "s.yaml:1:38: plugin.requestPermission.CAMERA: expected granted or denied, found 'yes'"},
       {"plugin: {recordng: accept}\n", "s.yaml:1:10: plugin: unknown key 'recordng' (did you mean 'recording'?)"},
       {"plugin: {screenSeconds: -1}\n", "s.yaml:1:25: plugin.screenSeconds: the time must not be negative"},
+      {"events:\n  - {at: 1, choose: lft}\n",
+       "s.yaml:2:21: event.choose: expected left, right, up or down, found 'lft' (did you mean 'left'?)"},
   };
   for (const auto& c : cases) {
     ScriptResult r = ParseScript(c.yaml, "s.yaml");
