@@ -28,6 +28,7 @@
 #include "engine/platform/network.h"
 #include "engine/platform/persistent_files.h"
 #include "engine/platform/platform.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/temp_folder.h"
 
@@ -63,6 +64,7 @@ class TrackingWorld : public ::testing::Test {
     engine::GameObject* camera = world.CreateGameObject("ARCamera");
     camera->SetTag("MainCamera");
     camera->transform()->SetPosition({0, 0, -35});
+    camera->AddComponent<engine::Camera>();
     camera->AddComponent<engine::ArCamera>();
   }
 
