@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/remote/flenn_cube_core.h"
+#include "app/sdk/download_limits.h"
 #include "app/sdk/flenn_utility.h"
 #include "app/sdk/sdk_requests.h"
 #include "engine/assets/text_asset.h"
@@ -113,8 +114,8 @@ std::string FlennMultiTargetCore::GetString(std::string_view key, std::string_vi
   return FlennUtility::ReadString(key).value_or(std::string(defaultStr));
 }
 
-void FlennMultiTargetCore::SetString(std::string_view key, std::string_view value) {
-  FlennUtility::SetString(key, value);
+engine::FileStatus FlennMultiTargetCore::SetString(std::string_view key, std::string_view value) {
+  return FlennUtility::SetString(key, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,19 +190,53 @@ engine::Routine FlennMultiTargetCore::UpdateScale(float cubeScaleFactorTp) {
 // ---------------------------------------------------------------------------------------------
 // Installing a download
 
-bool FlennMultiTargetCore::CommitInstall(const std::string& version, int checkTime) {
+void FlennMultiTargetCore::ResetStaticState() {
+  s_updatesStopped = false;
+  s_installedThisRun = false;
+}
+
+void FlennMultiTargetCore::StopUpdates(const std::string& why) {
+  engine::Log::Error("error - Dataset update stopped for this run: " + why);
+  s_updatesStopped = true;
+}
+
+std::string FlennMultiTargetCore::DatasetRefusal(std::string_view description, std::size_t dataBytes,
+                                                 std::string_view source) {
+  // Sizes before parsing: the parser's tree costs many times the text.
+  if (description.size() > limits::kDescriptionBytes)
+    return "FlennCube.xml has " + std::to_string(description.size()) + " bytes, more than the " +
+           std::to_string(limits::kDescriptionBytes) + " the tracker reads";
+  if (dataBytes == 0) return "FlennCube.dat is empty";
+  if (dataBytes > limits::kDatasetDataBytes)
+    return "FlennCube.dat has " + std::to_string(dataBytes) + " bytes, more than the " +
+           std::to_string(limits::kDatasetDataBytes) + " allowed";
+  engine::DatasetParseResult parsed = engine::ParseDatasetDescription(description, source);
+  if (!parsed) return LogText(parsed.error);
+  if (parsed.description->trackables.empty()) return "FlennCube.xml describes no target";
+  return std::string();
+}
+
+std::string FlennMultiTargetCore::CommitInstall(const std::string& version, int checkTime) {
   engine::PersistentFiles* files = Files();
-  if (!files) return false;
+  if (!files) return "no persistent files";
   // The data file first: the description is what names the dataset, and the marker still
   // stands until both are in place, so a crash in between is finished at the next start.
-  if (files->FileExists(kNewDataPath) && !files->Move(kNewDataPath, kDataPath)) return false;
+  if (files->FileExists(kNewDataPath)) {
+    if (engine::FileStatus moved = files->Move(kNewDataPath, kDataPath); !moved.ok) return moved.error;
+  }
   if (files->FileExists(kNewDescriptionPath)) {
     ++s_descriptionWrites;
-    if (!files->Move(kNewDescriptionPath, kDescriptionPath)) return false;
+    if (engine::FileStatus moved = files->Move(kNewDescriptionPath, kDescriptionPath); !moved.ok)
+      return moved.error;
   }
-  SetString("FlennMultiTargetVersion", version);
-  FlennUtility::SetInt("FlennTargetCoreCheckTime", checkTime);
-  return files->Delete(kInstallMarkerPath).ok;
+  // Without these the next check would see the old version and install again: the marker stays
+  // so that the next start stores them.
+  if (engine::FileStatus stored = SetString("FlennMultiTargetVersion", version); !stored.ok)
+    return "cannot store the dataset version: " + stored.error;
+  if (engine::FileStatus stored = FlennUtility::SetInt("FlennTargetCoreCheckTime", checkTime); !stored.ok)
+    return "cannot store the dataset check time: " + stored.error;
+  if (engine::FileStatus removed = files->Delete(kInstallMarkerPath); !removed.ok) return removed.error;
+  return std::string();
 }
 
 void FlennMultiTargetCore::RecoverInterruptedInstall() {
@@ -223,49 +258,85 @@ void FlennMultiTargetCore::RecoverInterruptedInstall() {
       version = marker.value->substr(newline + 1);
     }
   }
+
+  // The pair the marker vouches for (each file either still waiting or already moved) gets the
+  // same check as a fresh download: the marker says an install was decided, not that its files
+  // are what was checked.
+  bool descriptionWaiting = files->FileExists(kNewDescriptionPath);
+  bool dataWaiting = files->FileExists(kNewDataPath);
+  engine::FileResult<std::string> description =
+      files->ReadText(descriptionWaiting ? kNewDescriptionPath : kDescriptionPath);
+  engine::FileResult<std::vector<std::uint8_t>> data = files->ReadBytes(dataWaiting ? kNewDataPath : kDataPath);
+  std::string refusal;
+  if (!description) {
+    refusal = description.error;
+  } else if (!data) {
+    refusal = data.error;
+  } else {
+    refusal = DatasetRefusal(*description.value, data.value->size(), "interrupted install of FlennCube.xml");
+  }
+  if (!refusal.empty()) {
+    engine::Log::Error("FlennMultiTargetCore: the interrupted dataset install of version \"" + LogText(version) +
+                       "\" is refused, its files are dropped: " + refusal);
+    files->Delete(kNewDescriptionPath);
+    files->Delete(kNewDataPath);
+    if (!descriptionWaiting || !dataWaiting) {
+      // A refused file is already live: both go, creation copies the bundled pair, and the
+      // stored version no longer describes them.
+      files->Delete(kDescriptionPath);
+      files->Delete(kDataPath);
+      SetString("FlennMultiTargetVersion", kBundledVersion);
+    }
+    files->Delete(kInstallMarkerPath);
+    return;
+  }
+
   if (!checkTime) {
     // Cannot happen short of outside tampering (the marker is written atomically). The new files
     // are complete either way; without the version the next check simply downloads again.
     engine::Log::Error("FlennMultiTargetCore: the dataset install marker \"" +
                        files->FullPath(kInstallMarkerPath) +
                        "\" is unreadable; finishing the install without its version");
-    if (files->FileExists(kNewDataPath)) files->Move(kNewDataPath, kDataPath);
-    if (files->FileExists(kNewDescriptionPath)) files->Move(kNewDescriptionPath, kDescriptionPath);
+    if (dataWaiting) files->Move(kNewDataPath, kDataPath);
+    if (descriptionWaiting) files->Move(kNewDescriptionPath, kDescriptionPath);
     files->Delete(kInstallMarkerPath);
     return;
   }
-  engine::Log::Warning("FlennMultiTargetCore: finishing the dataset install of version \"" + version +
+  engine::Log::Warning("FlennMultiTargetCore: finishing the dataset install of version \"" + LogText(version) +
                        "\" that was interrupted");
-  CommitInstall(version, *checkTime);
+  if (std::string failed = CommitInstall(version, *checkTime); !failed.empty())
+    StopUpdates("the interrupted install of version \"" + LogText(version) + "\" cannot be finished: " + failed);
 }
 
-bool FlennMultiTargetCore::InstallDownloadedDataset(const std::string& scaledXml,
-                                                    std::span<const std::uint8_t> data) {
-  engine::DatasetParseResult parsed = engine::ParseDatasetDescription(scaledXml, "downloaded FlennCube.xml");
-  if (!parsed) {
-    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: " + parsed.error);
-    return false;
+FlennMultiTargetCore::InstallOutcome FlennMultiTargetCore::InstallDownloadedDataset(
+    const std::string& scaledXml, std::span<const std::uint8_t> data) {
+  if (std::string refusal = DatasetRefusal(scaledXml, data.size(), "downloaded FlennCube.xml"); !refusal.empty()) {
+    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: " + refusal);
+    return InstallOutcome::kRefused;
   }
-  if (parsed.description->trackables.empty()) {
-    engine::Log::Error(
-        "error - Downloaded dataset refused, the old dataset stays: FlennCube.xml describes no target");
-    return false;
-  }
-  if (data.empty()) {
-    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: FlennCube.dat is empty");
-    return false;
+  if (s_installedThisRun) {
+    StopUpdates("a second dataset install in one run is refused");
+    return InstallOutcome::kStopped;
   }
   engine::PersistentFiles* files = Files();
-  if (!files) return false;
-  bool written = files->CreateDirectory(PATH_MultiFile) && files->WriteText(kNewDescriptionPath, scaledXml) &&
-                 files->WriteBytes(kNewDataPath, data) &&
-                 files->WriteText(kInstallMarkerPath, std::to_string(currentTime) + "\n" + newVersion);
-  if (!written) {
+  if (!files) return InstallOutcome::kStopped;
+  engine::FileStatus written = files->CreateDirectory(PATH_MultiFile);
+  if (written.ok) written = files->WriteText(kNewDescriptionPath, scaledXml);
+  if (written.ok) written = files->WriteBytes(kNewDataPath, data);
+  if (written.ok)
+    written = files->WriteText(kInstallMarkerPath, std::to_string(currentTime) + "\n" + newVersion);
+  if (!written.ok) {
     files->Delete(kNewDescriptionPath);
     files->Delete(kNewDataPath);
-    return false;
+    StopUpdates("cannot write the downloaded dataset: " + written.error);
+    return InstallOutcome::kStopped;
   }
-  return CommitInstall(newVersion, currentTime);
+  s_installedThisRun = true;
+  if (std::string failed = CommitInstall(newVersion, currentTime); !failed.empty()) {
+    StopUpdates(failed);
+    return InstallOutcome::kStopped;
+  }
+  return InstallOutcome::kInstalled;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,12 +396,14 @@ void FlennMultiTargetCore::StartUpdateFiles() {
 }
 
 engine::Routine FlennMultiTargetCore::CheckUpdate() {
+  if (s_updatesStopped) co_return;
   currentTime = DateNumber(engine::Clock::Now());
   if (FlennUtility::GetInt("FlennTargetCoreCheckTime") >= currentTime) co_return;  // installed this hour
   engine::Platform* platform = RunningPlatform();
   if (!platform) co_return;
   if (debug) engine::Log::Info("Start Check Update");
-  std::shared_ptr<engine::HttpRequest> request = platform->http().Get(URL_Com + "?action=version");
+  std::shared_ptr<engine::HttpRequest> request =
+      GetLimited(*platform, URL_Com + "?action=version", limits::kVersionBytes);
   co_await engine::WaitFor{request};
   if (RequestFailed(*request)) {
     if (debug) engine::Log::Error("mywww.error - " + RequestErrorText(*request));
@@ -347,12 +420,19 @@ engine::Routine FlennMultiTargetCore::CheckUpdate() {
 }
 
 engine::Routine FlennMultiTargetCore::UpdateFiles() {
+  if (s_updatesStopped) co_return;
   engine::Platform* platform = RunningPlatform();
   if (!platform) co_return;
   if (debug) engine::Log::Info("Start File Update");
   std::shared_ptr<engine::HttpRequest> xmlRequest =
-      platform->http().Get(URL_Com + "?action=file&arg=FlennCube.xml");
+      GetLimited(*platform, URL_Com + "?action=file&arg=FlennCube.xml", limits::kDescriptionBytes);
   co_await engine::WaitFor{xmlRequest};
+  if (RequestTooLarge(*xmlRequest)) {
+    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: FlennCube.xml is larger than " +
+                       std::to_string(limits::kDescriptionBytes) + " bytes");
+    Invoke("StartUpdateFiles", kFilesRetrySeconds);
+    co_return;
+  }
   if (RequestFailed(*xmlRequest)) {
     if (debug) engine::Log::Error("error - Download FlennCube.xml Server Error");
     xmlRequest.reset();
@@ -362,8 +442,16 @@ engine::Routine FlennMultiTargetCore::UpdateFiles() {
   platform = RunningPlatform();
   if (!platform) co_return;
   std::shared_ptr<engine::HttpRequest> datRequest =
-      platform->http().Get(URL_Com + "?action=file&arg=FlennCube.dat");
+      GetLimited(*platform, URL_Com + "?action=file&arg=FlennCube.dat", limits::kDatasetDataBytes);
   co_await engine::WaitFor{datRequest};
+  if (RequestTooLarge(*datRequest)) {
+    engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: FlennCube.dat is larger than " +
+                       std::to_string(limits::kDatasetDataBytes) + " bytes");
+    xmlRequest.reset();
+    datRequest.reset();
+    Invoke("StartUpdateFiles", kFilesRetrySeconds);
+    co_return;
+  }
   if (RequestFailed(*datRequest)) {
     if (debug) engine::Log::Error("error - Download FlennCube.dat Server Error");
     xmlRequest.reset();
@@ -372,14 +460,18 @@ engine::Routine FlennMultiTargetCore::UpdateFiles() {
     co_return;
   }
   if (debug) engine::Log::Info("--- UpdateFiles");
-  std::string scaled = ScaleFactorTheXML(xmlRequest->text(), FlennCubeCore::CurrentScaleFactor());
-  bool installed = InstallDownloadedDataset(scaled, datRequest->bytes());
+  // The limit holds before scaling too: the scaling rule copies the text several times.
+  std::string scaled = xmlRequest->bytes().size() > limits::kDescriptionBytes
+                           ? xmlRequest->text()
+                           : ScaleFactorTheXML(xmlRequest->text(), FlennCubeCore::CurrentScaleFactor());
+  InstallOutcome outcome = InstallDownloadedDataset(scaled, datRequest->bytes());
   xmlRequest.reset();
   datRequest.reset();
-  if (!installed) {
+  if (outcome == InstallOutcome::kRefused) {
     Invoke("StartUpdateFiles", kFilesRetrySeconds);
     co_return;
   }
+  if (outcome == InstallOutcome::kStopped) co_return;
   currVersion = newVersion;
   if (debug) engine::Log::Info("Done File Update");
   RestartGame();

@@ -14,7 +14,13 @@
 // removed. A start that finds the marker finishes the install before anything reads the files;
 // one that finds ".new" files without a marker throws them away. So a crash at any point leaves
 // the old pair or the new pair, never a new description beside an old data file. A downloaded
-// description that does not parse as a dataset, or describes no target, is never installed.
+// description that does not parse as a dataset, or describes no target, is never installed; nor
+// is a pair found behind an install marker that fails the same check.
+//
+// An update installs at most once per run. When its files or the preferences that record it
+// cannot be written, the update stops for the rest of the run (an error line): retrying could
+// only download, install and restart the scene again and again.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +28,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/persistent_files.h"
 
 namespace FlennCube {
 
@@ -51,6 +58,14 @@ class FlennMultiTargetCore : public engine::Behaviour {
   std::string newVersion;            // version the server announced
   int currentTime = 0;               // date number of the current update check
   static inline bool debug = false;  // the core's debugMode, taken at creation
+
+  // Back to a fresh process: updates allowed again (tests run many "processes" in one).
+  static void ResetStaticState();
+  // Why a downloaded pair may not become the live dataset, or "" when it may: the description
+  // must be within the tracker's size limit and parse as a dataset with a target, the data file
+  // must be neither empty nor over its limit. `source` opens a parse error.
+  static std::string DatasetRefusal(std::string_view description, std::size_t dataBytes,
+                                    std::string_view source);
 
   // Rescales the cached description to `cubeScaleFactorTp` now (first-run copy when missing).
   static void UpdateScaleEditor(float cubeScaleFactorTp);
@@ -83,22 +98,31 @@ class FlennMultiTargetCore : public engine::Behaviour {
   void RestartGame();
   void DeleteAll();
   static std::string GetString(std::string_view key, std::string_view defaultStr);
-  static void SetString(std::string_view key, std::string_view value);
+  static engine::FileStatus SetString(std::string_view key, std::string_view value);
 
   // Writes the (already scaled) description; counts the write so that a scale routine holding
   // older text knows it is stale.
   static bool WriteDescription(std::string_view text);
   // Finishes an install a crash interrupted, or drops a half-written one.
   static void RecoverInterruptedInstall();
-  // Checks and installs a downloaded dataset; false (logged) when it was refused or could not be
-  // written, with the old dataset left in place.
-  bool InstallDownloadedDataset(const std::string& scaledXml, std::span<const std::uint8_t> data);
-  // The renames and stores of an install whose marker has been written.
-  static bool CommitInstall(const std::string& version, int checkTime);
+  enum class InstallOutcome {
+    kInstalled,
+    kRefused,  // the download was not a dataset: the old one stays, a later retry may do better
+    kStopped,  // a write failed: no more updates this run (logged)
+  };
+  // Checks and installs a downloaded dataset.
+  InstallOutcome InstallDownloadedDataset(const std::string& scaledXml, std::span<const std::uint8_t> data);
+  // The renames and stores of an install whose marker has been written. On a failed preference
+  // write the marker stays, so the next start finishes the store; "" on success, else why.
+  static std::string CommitInstall(const std::string& version, int checkTime);
+  // Logs why the update stops and stops it for the rest of the run.
+  static void StopUpdates(const std::string& why);
 
   static inline engine::Ref<FlennMultiTargetCore> s_ins;
   static inline std::string s_dataSet;
   static inline std::uint64_t s_descriptionWrites = 0;
+  static inline bool s_updatesStopped = false;
+  static inline bool s_installedThisRun = false;
 };
 
 }  // namespace FlennCube

@@ -1,6 +1,8 @@
 #pragma once
 // What the SDK's downloads share: when a reply counts as failed, how a failure reads in a log
 // line, how values are put into request addresses, and how bundled defaults are read.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,11 +45,53 @@ inline std::shared_ptr<engine::TextAsset> LoadBundledDefault(std::string_view ow
   return asset;
 }
 
-// Failed when the request reports an error, or the server answered with anything but 200: the
-// data servers' error bodies are never data (a 404 page taken as a version text or a dataset
-// would corrupt the cache).
+// Failed when the request reports an error, or the server answered with anything but a 2xx:
+// the data servers' error bodies are never data (a 404 page taken as a version text or a dataset
+// would corrupt the cache). Any 2xx is a success with its body, even an empty one (204).
 inline bool RequestFailed(const engine::HttpRequest& request) {
-  return !request.error().empty() || request.responseCode() != 200;
+  return !request.error().empty() || request.responseCode() < 200 || request.responseCode() > 299;
+}
+
+// Whether the request failed because its reply was larger than the limit it was started with.
+inline bool RequestTooLarge(const engine::HttpRequest& request) {
+  return request.error().starts_with("Response body exceeds the limit");
+}
+
+// A GET whose reply may hold at most `maxBodyBytes`: the transfer stops there and fails, so a
+// hostile server cannot make the reader hold more than its limit before anything is parsed.
+inline std::shared_ptr<engine::HttpRequest> GetLimited(engine::Platform& platform, std::string url,
+                                                       std::size_t maxBodyBytes) {
+  engine::HttpOptions options;
+  options.maxBodyBytes = maxBodyBytes;
+  return platform.http().Get(std::move(url), options);
+}
+
+// Outside text (server replies, names from a list, file content) made safe for one log line:
+// a backslash doubled, line feed, carriage return and tab as \n, \r and \t, every other control
+// byte and DEL as \xNN, so no reply can end a line and write a forged one of its own. Other bytes
+// (UTF-8 too) stay.
+inline std::string LogText(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 inline std::string RequestErrorText(const engine::HttpRequest& request) {

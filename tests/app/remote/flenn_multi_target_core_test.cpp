@@ -10,6 +10,7 @@
 #include "app/sdk/flenn_utility.h"
 #include "engine/platform/ar/dataset_description.h"
 #include "tests/app/sdk/sdk_data_fixture.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
@@ -498,6 +499,120 @@ TEST_F(DatasetCacheTest, NewFilesWithoutAMarkerAreDroppedAndTheOldPairStays) {
   EXPECT_FALSE(DataFileExists("/pbsdkdata/multicube/FlennCube.xml.new"));
   EXPECT_FALSE(DataFileExists("/pbsdkdata/multicube/FlennCube.dat.new"));
   EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "2");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile servers and damaged folders
+
+bool LoggedErrorStartingWith(const engine::LogCapture& log, std::string_view start) {
+  for (const auto& line : log.lines())
+    if (line.level == engine::LogLevel::Error && line.text.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(DatasetCacheTest, APreferenceThatCannotBeWrittenStopsTheUpdateAfterOneInstallWithoutARestart) {
+  for (const char* key : {"FlennMultiTargetVersion", "FlennTargetCoreCheckTime"}) {
+    SCOPED_TRACE(key);
+    FlennMultiTargetCore::ResetStaticState();
+    SeedCache(0.072f);
+    // A folder where the preference file should be: every write of it fails.
+    std::filesystem::remove(DataPath(std::string("/pbsdkdata/playerprefs/") + key));
+    std::filesystem::create_directories(DataPath(std::string("/pbsdkdata/playerprefs/") + key));
+    PublishDataset("3", Description("0.03", "0.015"), "new data");
+    int loadsBefore = sceneLoads;
+    int downloadsBefore = Requests("arg=FlennCube.xml");
+    engine::LogCapture log;
+    LoadSdkScene();
+    Advance(1000);
+    EXPECT_EQ(Requests("arg=FlennCube.xml") - downloadsBefore, 1);
+    EXPECT_EQ(sceneLoads - loadsBefore, 1);  // no restart
+    EXPECT_TRUE(LoggedErrorStartingWith(log, "error - Dataset update stopped for this run: "));
+    EXPECT_FALSE(cache()->IsInvoking("StartUpdateFiles"));
+    EXPECT_FALSE(cache()->IsInvoking("StartCheckUpdate"));
+    // The marker stays, so a later start stores what could not be stored now.
+    EXPECT_TRUE(DataFileExists("/pbsdkdata/multicube/FlennCube.install"));
+    world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+    std::filesystem::remove_all(DataPath(std::string("/pbsdkdata/playerprefs/") + key));
+    std::filesystem::remove(DataPath("/pbsdkdata/multicube/FlennCube.install"));
+  }
+}
+
+TEST_F(DatasetCacheTest, TheSizeLimitsHoldBeforeAnythingIsParsed) {
+  const std::string valid = Description("0.03", "0.015");
+  std::string padded = valid + "<!--" + std::string(5 * 1024 * 1024, 'x') + "-->\n";
+  struct Case {
+    std::string description;
+    std::size_t dataBytes;
+    std::string refusal;  // "" when accepted
+  };
+  const Case cases[] = {
+      {valid, 1, ""},
+      {padded, 1, "FlennCube.xml has " + std::to_string(padded.size()) + " bytes, more than the 4194304"},
+      {valid, 0, "FlennCube.dat is empty"},
+      {valid, 32 * 1024 * 1024, ""},
+      {valid, 32 * 1024 * 1024 + 1, "FlennCube.dat has 33554433 bytes, more than the 33554432"},
+  };
+  for (const Case& c : cases) {
+    std::string refusal = FlennMultiTargetCore::DatasetRefusal(c.description, c.dataBytes, "test");
+    EXPECT_EQ(refusal.substr(0, c.refusal.size()), c.refusal) << c.dataBytes;
+    EXPECT_EQ(refusal.empty(), c.refusal.empty()) << refusal;
+  }
+
+  // Served for real, the padded description stops at the limit and is refused.
+  SeedCache(0.072f, "2");
+  PublishDataset("3", padded, "data");
+  std::string cached = DataFile(kXml);
+  engine::LogCapture log;
+  LoadSdkScene();
+  Advance(0.5);
+  EXPECT_TRUE(LoggedErrorStartingWith(
+      log, "error - Downloaded dataset refused, the old dataset stays: FlennCube.xml is larger than 4194304"));
+  EXPECT_EQ(Requests("arg=FlennCube.dat"), 0);
+  EXPECT_EQ(DataFile(kXml), cached);
+  EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "2");
+  EXPECT_TRUE(cache()->IsInvoking("StartUpdateFiles"));
+}
+
+TEST_F(DatasetCacheTest, APairBehindAnInstallMarkerIsCheckedLikeADownload) {
+  struct Case {
+    const char* what;
+    bool descriptionMoved;
+  };
+  for (Case c : {Case{"the refused description still waiting", false}, Case{"already moved", true}}) {
+    SCOPED_TRACE(c.what);
+    SeedCache(0.072f, "2");
+    WriteDataFile(c.descriptionMoved ? kXml : "/pbsdkdata/multicube/FlennCube.xml.new", "<html>not a dataset</html>");
+    WriteDataFile("/pbsdkdata/multicube/FlennCube.dat.new", "new data");
+    WriteDataFile("/pbsdkdata/multicube/FlennCube.install", "26122310\n7\nforged line");
+    network().SetReachable(false);
+    engine::LogCapture log;
+    LoadSdkScene();
+    EXPECT_TRUE(LoggedErrorStartingWith(
+        log, "FlennMultiTargetCore: the interrupted dataset install of version \"7\\nforged line\" is refused"));
+    // The old pair stays, or, where the refused file was already live, the bundled pair returns.
+    EXPECT_EQ(DataFile(kXml), Description("0.072", "0.036"));
+    EXPECT_EQ(DataFile(kDat), BundledData());
+    EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "2");
+    for (const char* gone : {"/pbsdkdata/multicube/FlennCube.install", "/pbsdkdata/multicube/FlennCube.xml.new",
+                             "/pbsdkdata/multicube/FlennCube.dat.new"})
+      EXPECT_FALSE(DataFileExists(gone)) << gone;
+    world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+  }
+}
+
+TEST_F(DatasetCacheTest, AnyTwoHundredReplyIsASuccessWithItsBody) {
+  // 204 with no body: the version is "" (not the cached "2"), so the file update follows.
+  test_support::HttpTestServer scripted;
+  scripted.AddStatus("/PBSDK/MULTICUBE/", 204);
+  platform_->settings().dataServer = scripted.baseUrl();
+  SeedCache(0.072f, "2");
+  engine::LogCapture log;
+  LoadSdkScene();
+  Advance(0.5);
+  EXPECT_EQ(Requests("MULTICUBE/?action=version"), 1);
+  EXPECT_EQ(Requests("arg=FlennCube.xml"), 1);
+  // The empty description is refused as no dataset, not as a failed download.
+  EXPECT_TRUE(LoggedErrorStartingWith(log, "error - Downloaded dataset refused, the old dataset stays: "));
 }
 
 TEST_F(DatasetCacheTest, ASecondCacheDestroysItsObject) {

@@ -21,6 +21,7 @@
 
 #include "app/remote/flenn_conf.h"
 #include "app/remote/flenn_cube_core.h"
+#include "app/remote/flenn_multi_target_core.h"
 #include "app/remote/register_remote.h"
 #include "app/sdk/register_sdk_data.h"
 #include "engine/content/resource_store.h"
@@ -86,6 +87,7 @@ class SdkDataTest : public ::testing::Test {
     platform_->settings().dataServer = address;
     platform_->settings().configServer = address;
     FlennCube::FlennConf::ResetStaticState();
+    FlennCube::FlennMultiTargetCore::ResetStaticState();
     FlennCube::FlennConf::SetAppIdentity("org.example.cubestory", "1.4");
   }
 
