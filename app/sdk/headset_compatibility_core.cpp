@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/remote/flenn_cube_core.h"
+#include "app/sdk/download_limits.h"
 #include "app/sdk/flenn_utility.h"
 #include "app/sdk/sdk_requests.h"
 #include "engine/assets/text_asset.h"
@@ -32,6 +33,42 @@ std::string ThumbPath(std::string_view name) {
 
 std::string ConfPath(std::string_view name) {
   return std::string(HeadsetCompatibilityCore::PATH_HeadsetConfFile) + std::string(name) + ".conf";
+}
+
+// The deepest nesting of arrays and objects in JSON text, counted without parsing it (brackets
+// inside strings do not count), so a reply of nested arrays is refused before it becomes a tree
+// of many times its size. Text that is not JSON gets some figure; the parser refuses it after.
+int JsonNesting(std::string_view json) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// The headset names of the library: every "<name>.thumb", those starting with "." too (the
+// wildcard alone would hide them, and they would be written but never listed or removed).
+engine::FileResult<std::vector<std::string>> ListThumbnails(engine::PersistentFiles& files) {
+  engine::FileResult<std::vector<std::string>> listed =
+      files.List(HeadsetCompatibilityCore::PATH_HeadsetThumbFile, "*.thumb");
+  if (!listed) return listed;
+  engine::FileResult<std::vector<std::string>> dotted =
+      files.List(HeadsetCompatibilityCore::PATH_HeadsetThumbFile, ".*.thumb");
+  if (!dotted) return dotted;
+  listed.value->insert(listed.value->end(), dotted.value->begin(), dotted.value->end());
+  std::sort(listed.value->begin(), listed.value->end());
+  return listed;
 }
 
 // Reads {"x": n, "y": n[, "z": n]} into `out` (count components); a missing key keeps its value.
@@ -108,6 +145,15 @@ std::optional<int> Truncated(float value) {
 HeadsetProfileParse HeadsetsConfigurationDataList::Parse(std::string_view json, std::string_view source) {
   HeadsetProfileParse result;
   std::string prefix = "Headset profile " + std::string(source) + ": ";
+  if (json.size() > limits::kProfileBytes) {
+    result.error = prefix + std::to_string(json.size()) + " bytes, more than the " +
+                   std::to_string(limits::kProfileBytes) + " a profile may have";
+    return result;
+  }
+  if (JsonNesting(json) > limits::kProfileNesting) {
+    result.error = prefix + "nested more than " + std::to_string(limits::kProfileNesting) + " deep";
+    return result;
+  }
   nlohmann::json root = nlohmann::json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) {
     result.error = prefix + "not valid JSON";
@@ -169,11 +215,11 @@ std::optional<std::vector<HeadsetsConfigurationData>> HeadsetCompatibilityCore::
   if (!files->FileExists(path)) return std::nullopt;
   engine::FileResult<std::string> read = files->ReadText(path);
   if (!read) {
-    engine::Log::Error(read.error);
+    engine::Log::Error(LogText(read.error));
     return std::nullopt;
   }
   HeadsetProfileParse parsed =
-      HeadsetsConfigurationDataList::Parse(*read.value, "\"" + files->FullPath(path) + "\"");
+      HeadsetsConfigurationDataList::Parse(*read.value, "\"" + LogText(files->FullPath(path)) + "\"");
   if (!parsed.headsetList) {
     engine::Log::Error(parsed.error + "; the headset counts as having no profile");
     return std::nullopt;
@@ -217,14 +263,14 @@ void HeadsetCompatibilityCore::FirstRunCopy() {
 void HeadsetCompatibilityCore::LoadHeadsets(bool isInitDelay) {
   allHeadsets.clear();
   if (engine::PersistentFiles* files = Files()) {
-    engine::FileResult<std::vector<std::string>> listed = files->List(PATH_HeadsetThumbFile, "*.thumb");
-    if (!listed) engine::Log::Error(listed.error);
+    engine::FileResult<std::vector<std::string>> listed = ListThumbnails(*files);
+    if (!listed) engine::Log::Error(LogText(listed.error));
     for (const std::string& file : listed.value.value_or(std::vector<std::string>{})) {
       HeadsetsButtonData entry;
       entry.name = file.substr(0, file.size() - std::string_view(".thumb").size());
       engine::FileResult<std::vector<std::uint8_t>> bytes = files->ReadBytes(ThumbPath(entry.name));
       if (!bytes) {
-        engine::Log::Error(bytes.error);
+        engine::Log::Error(LogText(bytes.error));
         continue;
       }
       entry.thumb = std::move(*bytes.value);
@@ -245,7 +291,7 @@ void HeadsetCompatibilityCore::SetReady() { isDataReady = true; }
 void HeadsetCompatibilityCore::RemoveUnsupport(const std::vector<std::string>& names) {
   engine::PersistentFiles* files = Files();
   if (!files) return;
-  engine::FileResult<std::vector<std::string>> listed = files->List(PATH_HeadsetThumbFile, "*.thumb");
+  engine::FileResult<std::vector<std::string>> listed = ListThumbnails(*files);
   if (!listed) return;
   for (const std::string& file : *listed.value) {
     std::string name = file.substr(0, file.size() - std::string_view(".thumb").size());
@@ -319,7 +365,8 @@ engine::Routine HeadsetCompatibilityCore::CheckUpdate() {
   if (lastTime >= currentTime) co_return;  // a complete download today already
   engine::Platform* platform = RunningPlatform();
   if (!platform) co_return;
-  std::shared_ptr<engine::HttpRequest> request = platform->http().Get(URL_Com + "?action=version");
+  std::shared_ptr<engine::HttpRequest> request =
+      GetLimited(*platform, URL_Com + "?action=version", limits::kVersionBytes);
   co_await engine::WaitFor{request};
   if (RequestFailed(*request)) {
     if (debug) engine::Log::Error("mywww.error - " + RequestErrorText(*request));
@@ -335,8 +382,8 @@ engine::Routine HeadsetCompatibilityCore::CheckUpdate() {
   }
 }
 
-void HeadsetCompatibilityCore::UpdateFailed(const std::string& what) {
-  if (debug) engine::Log::Error("error - " + what);
+void HeadsetCompatibilityCore::UpdateFailed(const std::string& what, bool always) {
+  if (debug || always) engine::Log::Error("error - " + what);
   Invoke("StartUpdateFiles", kFilesRetrySeconds);
 }
 
@@ -344,10 +391,11 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
   engine::Platform* platform = RunningPlatform();
   if (!platform) co_return;
   if (debug) engine::Log::Info("Start File Update");
-  std::shared_ptr<engine::HttpRequest> listRequest = platform->http().Get(URL_Com + "?action=file&arg=list");
+  std::shared_ptr<engine::HttpRequest> listRequest =
+      GetLimited(*platform, URL_Com + "?action=file&arg=list", limits::kHeadsetListBytes);
   co_await engine::WaitFor{listRequest};
   if (RequestFailed(*listRequest)) {
-    UpdateFailed("Download list Server Error: " + RequestErrorText(*listRequest));
+    UpdateFailed("Download list Server Error: " + RequestErrorText(*listRequest), RequestTooLarge(*listRequest));
     co_return;
   }
   std::vector<std::string> names;
@@ -362,26 +410,34 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
       at = comma + 1;
     }
   }
+  if (names.size() > limits::kMaxHeadsets) {
+    UpdateFailed("Download list refused: " + std::to_string(names.size()) + " names, more than the " +
+                     std::to_string(limits::kMaxHeadsets) + " a library may hold",
+                 true);
+    co_return;
+  }
   RemoveUnsupport(names);
 
   for (const std::string& name : names) {
     if (name.empty() || !IsPlainName(name)) continue;
     platform = RunningPlatform();
     if (!platform) co_return;
-    std::shared_ptr<engine::HttpRequest> thumbRequest =
-        platform->http().Get(URL_Com + "?action=file&arg=" + QueryValue(name) + ".thumb");
+    std::shared_ptr<engine::HttpRequest> thumbRequest = GetLimited(
+        *platform, URL_Com + "?action=file&arg=" + QueryValue(name) + ".thumb", limits::kThumbnailBytes);
     co_await engine::WaitFor{thumbRequest};
     if (RequestFailed(*thumbRequest)) {
-      UpdateFailed("Download " + name + ".thumb Server Error: " + RequestErrorText(*thumbRequest));
+      UpdateFailed("Download " + LogText(name) + ".thumb Server Error: " + RequestErrorText(*thumbRequest),
+                   RequestTooLarge(*thumbRequest));
       co_return;
     }
     platform = RunningPlatform();
     if (!platform) co_return;
-    std::shared_ptr<engine::HttpRequest> confRequest =
-        platform->http().Get(URL_Com + "?action=file&arg=" + QueryValue(name) + ".conf");
+    std::shared_ptr<engine::HttpRequest> confRequest = GetLimited(
+        *platform, URL_Com + "?action=file&arg=" + QueryValue(name) + ".conf", limits::kProfileBytes);
     co_await engine::WaitFor{confRequest};
     if (RequestFailed(*confRequest)) {
-      UpdateFailed("Download " + name + ".conf Server Error: " + RequestErrorText(*confRequest));
+      UpdateFailed("Download " + LogText(name) + ".conf Server Error: " + RequestErrorText(*confRequest),
+                   RequestTooLarge(*confRequest));
       co_return;
     }
     engine::PersistentFiles* files = Files();
@@ -389,7 +445,7 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
     std::string profile = confRequest->text();
     if (profile != "none") {
       HeadsetProfileParse parsed =
-          HeadsetsConfigurationDataList::Parse(profile, "downloaded " + name + ".conf");
+          HeadsetsConfigurationDataList::Parse(profile, "downloaded " + LogText(name) + ".conf");
       if (parsed.headsetList) {
         files->WriteBytes(ConfPath(name), confRequest->bytes());
       } else {

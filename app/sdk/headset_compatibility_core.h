@@ -54,8 +54,9 @@ struct HeadsetProfileParse {
 struct HeadsetsConfigurationDataList {
   std::vector<HeadsetsConfigurationData> headsetList;
 
-  // Refuses text that is not JSON, a root or entry of the wrong shape, a value of the wrong
-  // type or out of float range, and an empty list; `source` opens the error text.
+  // Refuses text over the profile size limit or nested deeper than a profile may be (both
+  // before parsing), text that is not JSON, a root or entry of the wrong shape, a value of the
+  // wrong type or out of float range, and an empty list; `source` opens the error text.
   static HeadsetProfileParse Parse(std::string_view json, std::string_view source);
 };
 
@@ -117,7 +118,8 @@ class HeadsetCompatibilityCore : public engine::Behaviour {
   engine::Routine UpdateFiles();
   // The usable profile list of a headset, or none (a refusal is logged).
   std::optional<std::vector<HeadsetsConfigurationData>> ReadProfile(std::string_view name) const;
-  void UpdateFailed(const std::string& what);
+  // Retries the whole update later; the error line shows in debug mode, or `always`.
+  void UpdateFailed(const std::string& what, bool always = false);
 
   std::vector<HeadsetsButtonData> allHeadsets;
   bool isDataReady = false;

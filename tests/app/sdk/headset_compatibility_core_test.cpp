@@ -403,6 +403,112 @@ TEST(HeadsetProfileParse, ReadsEveryKeyOfAnEntry) {
   EXPECT_EQ((*parsed.headsetList)[1], HeadsetsConfigurationData{});
 }
 
+TEST(HeadsetProfileParse, SizeAndNestingAreRefusedBeforeParsing) {
+  auto nested = [](int depth) {
+    // headsetList's own array and its entry object are two levels under the root object.
+    return R"({"headsetList":[{"size":)" + std::string(depth - 3, '[') + "1" + std::string(depth - 3, ']') +
+           "}]}";
+  };
+  std::string big = R"({"headsetList":[{"size":{"x":1,"y":1}}], "pad": ")" + std::string(256 * 1024, 'x') + "\"}";
+  struct Case {
+    std::string json;
+    std::string error;  // what the error text holds; "" when the text gets to the parser
+  };
+  const Case cases[] = {
+      {nested(8), ""},
+      {nested(9), "nested more than 8 deep"},
+      {nested(100000), "nested more than 8 deep"},
+      {R"({"headsetList":[{"size":{"x":1,"y":1}}], "note": "[[[[[[[[[[\\"[[[[[["})", ""},
+      {big, std::to_string(big.size()) + " bytes, more than the 262144 a profile may have"},
+  };
+  for (const Case& c : cases) {
+    FlennCube::HeadsetProfileParse parsed = HeadsetsConfigurationDataList::Parse(c.json, "test");
+    if (c.error.empty()) {
+      EXPECT_EQ(parsed.error.find("nested"), std::string::npos) << parsed.error;
+    } else {
+      EXPECT_FALSE(parsed.headsetList.has_value());
+      EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+    }
+  }
+}
+
+TEST_F(HeadsetCoreTest, NamesFromTheServerCannotWriteLinesOfTheirOwnIntoTheLog) {
+  test_support::HttpTestServer scripted;
+  const std::string forged = "X\n0\tError\tforged\x01";
+  scripted.AddHandler("/PBSDK/HEADSETS2/", [&](const httplib::Request& request, httplib::Response& response) {
+    std::string arg = request.get_param_value("arg");
+    if (request.get_param_value("action") == "version")
+      response.set_content("3", "text/plain");
+    else if (arg == "list")
+      response.set_content(forged, "text/plain");
+    else if (arg == forged + ".thumb")
+      response.set_content(kThumbA, "application/octet-stream");
+    else if (arg == forged + ".conf")
+      response.set_content("{broken", "application/json");
+    else
+      response.status = 404;
+  });
+  platform_->settings().dataServer = scripted.baseUrl();
+  engine::LogCapture log;
+  AddStore(/*debug=*/true);
+  Advance(0.1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "Headset profile downloaded X\\n0\\tError\\tforged\\x01.conf: not valid JSON; not written"));
+  for (const auto& line : log.lines())
+    EXPECT_EQ(line.text.find_first_of("\n\t\x01"), std::string::npos) << line.text;
+}
+
+TEST_F(HeadsetCoreTest, HeadsetsWhoseNamesStartWithADotAreListedAndRemoved) {
+  ServerFile("headsets/.hidden.thumb", kThumbA);
+  ServerFile("headsets/.hidden.conf", kProfileA);
+  ServerFile("headsets/version.txt", "3");
+  HeadsetCompatibilityCore* store = AddStore();
+  Advance(0.1);
+  EXPECT_EQ(Names(*store), (std::vector<std::string>{".hidden+"}));
+  ASSERT_TRUE(DataFileExists(Thumb(".hidden")));
+
+  // A library without it removes it, and its profile with it.
+  RemoveServerFile("headsets/.hidden.thumb");
+  ServerFile("headsets/A.thumb", kThumbA);
+  ServerFile("headsets/version.txt", "4");
+  FlennUtility::SetInt("HeadsetCompatibilityCheckTime", 0);
+  store->StartCheckUpdate();
+  Advance(0.1);
+  EXPECT_EQ(Names(*store), (std::vector<std::string>{"A-"}));
+  EXPECT_FALSE(DataFileExists(Thumb(".hidden")));
+  EXPECT_FALSE(DataFileExists(Conf(".hidden")));
+}
+
+TEST_F(HeadsetCoreTest, DownloadsOverTheirLimitFailTheUpdateWithAnErrorLine) {
+  struct Case {
+    const char* file;
+    std::size_t bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"headsets/A.thumb", 4 * 1024 * 1024 + 1, "error - Download A.thumb Server Error: Response body exceeds"},
+      {"headsets/A.conf", 256 * 1024 + 1, "error - Download A.conf Server Error: Response body exceeds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ServerFile("headsets/A.thumb", kThumbA);
+    ServerFile("headsets/A.conf", kProfileA);
+    ServerFile(c.file, std::string(c.bytes, '['));
+    ServerFile("headsets/version.txt", "3");
+    FlennUtility::SetInt("HeadsetCompatibilityCheckTime", 0);
+    engine::LogCapture log;
+    HeadsetCompatibilityCore* store = AddStore();
+    Advance(0.1);
+    bool logged = false;
+    for (const auto& line : log.lines()) logged |= line.text.rfind(c.error, 0) == 0;
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(DataFileExists(Thumb("A")));
+    EXPECT_TRUE(store->IsInvoking("StartUpdateFiles"));
+    EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "");
+    world_->DestroyImmediate(store->gameObject());
+  }
+}
+
 TEST_F(HeadsetCoreTest, ASecondStoreRemovesItself) {
   network().SetReachable(false);
   HeadsetCompatibilityCore* first = AddStore();
