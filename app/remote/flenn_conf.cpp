@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/remote/conf_entries.h"
 #include "app/remote/flenn_multi_target_core.h"
+#include "app/sdk/download_limits.h"
 #include "app/sdk/flenn_utility.h"
 #include "app/sdk/sdk_requests.h"
 #include "engine/platform/clock.h"
@@ -110,24 +112,10 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t at = 0;
-  while (true) {
-    size_t found = text.find(separator, at);
-    if (found == std::string_view::npos) {
-      parts.push_back(text.substr(at));
-      return parts;
-    }
-    parts.push_back(text.substr(at, found - at));
-    at = found + 1;
-  }
-}
-
 }  // namespace
 
 struct FlennConf::State {
-  Entries confData;
+  ConfEntries confData;
   std::string confName = "PBSDK";
   std::string URL_Com;
   std::string appId;
@@ -137,17 +125,17 @@ struct FlennConf::State {
 namespace {
 // The defaults and the bare request address, from the running platform's settings (the
 // built-in settings when none runs).
-void SetDefaults(FlennConf::Entries& confData, std::string& url, const std::string& confName) {
+void SetDefaults(ConfEntries& confData, std::string& url, const std::string& confName) {
   engine::AppSettings settings;
   if (engine::Platform* platform = engine::Platform::Current()) settings = platform->settings();
   std::string site = ServerBase(settings.webSite);
-  confData = {
+  confData = ConfEntries({
       {"LinkBuy", site + "/needacube"},
       {"LinkTry", site + "/download/file.php?f=paper-flenn-cube.pdf"},
       {"ShowTryIt", "true"},
       {"UpdateFrequency", "0"},
       {"Version", "1"},
-  };
+  });
   url = ServerBase(settings.configServer) + "/check?ConfName=" + confName;
 }
 }  // namespace
@@ -172,26 +160,23 @@ void FlennConf::SetAppIdentity(std::string appId, std::string appVersion) {
   state().appVersion = std::move(appVersion);
 }
 
-const FlennConf::Entries& FlennConf::confData() { return state().confData; }
+const FlennConf::Entries& FlennConf::confData() { return state().confData.list(); }
 const std::string& FlennConf::confName() { return state().confName; }
 const std::string& FlennConf::URL_Com() { return state().URL_Com; }
 
 int FlennConf::GetInt(std::string_view key) {
-  for (const auto& [k, v] : state().confData)
-    if (k == key) return FlennUtility::ParseInt(v).value_or(0);
-  return -1;
+  const std::string* value = state().confData.Find(key);
+  return value ? FlennUtility::ParseInt(*value).value_or(0) : -1;
 }
 
 std::string FlennConf::GetString(std::string_view key) {
-  for (const auto& [k, v] : state().confData)
-    if (k == key) return v;
-  return std::string();
+  const std::string* value = state().confData.Find(key);
+  return value ? *value : std::string();
 }
 
 bool FlennConf::GetBool(std::string_view key, bool defaultValue) {
-  for (const auto& [k, v] : state().confData)
-    if (k == key) return Lower(v) == "true";
-  return defaultValue;
+  const std::string* value = state().confData.Find(key);
+  return value ? Lower(*value) == "true" : defaultValue;
 }
 
 std::string FlennConf::EncryptDecrypt(std::string_view textToEncrypt, int key) {
@@ -209,20 +194,35 @@ std::string FlennConf::EncryptDecrypt(std::string_view textToEncrypt) {
 }
 
 void FlennConf::InsertValue(std::string key, std::string value) {
-  for (auto& [k, v] : state().confData) {
-    if (k == key) {
-      v = std::move(value);
-      return;
-    }
-  }
-  state().confData.emplace_back(std::move(key), std::move(value));
+  state().confData.Insert(std::move(key), std::move(value));
 }
 
-void FlennConf::ProcessData(std::string_view dataTp) {
-  for (std::string_view piece : Split(dataTp, '|')) {
-    std::vector<std::string_view> parts = Split(piece, '^');
-    if (parts.size() == 2) InsertValue(std::string(parts[0]), std::string(parts[1]));
-  }
+bool FlennConf::ProcessData(std::string_view dataTp, std::string_view source) {
+  // Every check before anything changes: a refused record leaves the entries (and so the cache)
+  // as they were.
+  auto refuse = [&](const std::string& why) {
+    engine::Log::Error("FlennConf: " + std::string(source) + " refused, the configuration stays: " + why);
+    return false;
+  };
+  if (dataTp.size() > limits::kConfigurationBytes)
+    return refuse(std::to_string(dataTp.size()) + " bytes, more than the " +
+                  std::to_string(limits::kConfigurationBytes) + " allowed");
+  ConfEntries::List entries = ParseRecord(dataTp);
+  if (entries.size() > limits::kConfigurationEntries)
+    return refuse(std::to_string(entries.size()) + " entries, more than the " +
+                  std::to_string(limits::kConfigurationEntries) + " allowed");
+  ConfEntries merged = state().confData;
+  for (auto& [key, value] : entries) merged.Insert(std::move(key), std::move(value));
+  // The merged entries are what the cache holds, so they keep to the same limits and the next
+  // start can read the cache back.
+  if (merged.size() > limits::kConfigurationEntries)
+    return refuse("the merged configuration would hold " + std::to_string(merged.size()) +
+                  " entries, more than the " + std::to_string(limits::kConfigurationEntries) + " allowed");
+  if (std::string record = merged.Record(); record.size() > limits::kConfigurationBytes)
+    return refuse("the merged configuration would take " + std::to_string(record.size()) +
+                  " bytes, more than the " + std::to_string(limits::kConfigurationBytes) + " allowed");
+  state().confData = std::move(merged);
+  return true;
 }
 
 std::string FlennConf::CachePath() { return std::string(kCacheFolder) + confName(); }
@@ -232,10 +232,7 @@ void FlennConf::SaveToFile() {
   if (!platform) return;
   engine::PersistentFiles& files = platform->files();
   if (!files.CreateDirectory(kCacheFolder)) return;
-  std::string record;
-  for (const auto& [k, v] : state().confData) record += k + "^" + v + "|";
-  if (!record.empty()) record.pop_back();
-  files.WriteText(CachePath(), EncryptDecrypt(record));
+  files.WriteText(CachePath(), EncryptDecrypt(state().confData.Record()));
 }
 
 void FlennConf::LoadFromFIle() {
@@ -249,10 +246,17 @@ void FlennConf::LoadFromFIle() {
   engine::FileResult<std::string> read = files.ReadText(CachePath());
   if (!read) {
     // Left as it is: the defaults serve this run, and the next data reply rewrites it.
-    engine::Log::Error(read.error);
+    engine::Log::Error(LogText(read.error));
     return;
   }
-  ProcessData(EncryptDecrypt(*read.value));
+  // Scrambling can make a unit of the record up to three bytes of the file.
+  if (read.value->size() > 3 * limits::kConfigurationBytes) {
+    engine::Log::Error("FlennConf: the cache \"" + LogText(files.FullPath(CachePath())) + "\" has " +
+                       std::to_string(read.value->size()) + " bytes, more than a configuration may take; "
+                       "the defaults serve this run");
+    return;
+  }
+  ProcessData(EncryptDecrypt(*read.value), "the cache");
 }
 
 void FlennConf::Awake() {
@@ -289,8 +293,12 @@ engine::Routine FlennConf::CheckUpdate() {
   engine::Platform* platform = RunningPlatform();
   if (!platform) co_return;
   std::shared_ptr<engine::HttpRequest> request =
-      platform->http().Get(URL_Com() + "&Version=" + QueryValue(GetString("Version")));
+      GetLimited(*platform, URL_Com() + "&Version=" + QueryValue(GetString("Version")), limits::kConfigurationBytes);
   co_await engine::WaitFor{request};
+  if (RequestTooLarge(*request)) {
+    engine::Log::Error("FlennConf: the configuration reply refused, the configuration stays: more than " +
+                       std::to_string(limits::kConfigurationBytes) + " bytes");
+  }
   if (RequestFailed(*request)) {
     Invoke("StartCheckUpdate", kErrorRetrySeconds);
     co_return;
@@ -300,8 +308,7 @@ engine::Routine FlennConf::CheckUpdate() {
     engine::Log::Error("Conf server return error");
   } else if (reply == "0") {
     engine::Log::Error("Conf not found on server");
-  } else if (reply != "1") {
-    ProcessData(reply);
+  } else if (reply != "1" && ProcessData(reply, "the configuration reply")) {
     InsertValue("LastTimeUpdate", std::to_string(FlennMultiTargetCore::DateNumber(engine::Clock::Now())));
     SaveToFile();
   }

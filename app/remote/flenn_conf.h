@@ -10,7 +10,8 @@
 // Record format (the cache after unscrambling, and the server's data reply): Key^Value entries
 // joined by "|". Scrambling: every UTF-16 unit of the text XOR the 8-bit key of the setting
 // confScrambleKey; the file is that text as UTF-8. A file scrambled with another key yields no
-// entries and the defaults stay.
+// entries and the defaults stay. A reply or cache over the configuration's limits (bytes and
+// entries, app/sdk/download_limits.h) is refused whole with an error line.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,7 +64,9 @@ class FlennConf : public engine::Behaviour {
   static State& state();
   static bool ShouldUpdate();
   engine::Routine CheckUpdate();
-  static void ProcessData(std::string_view dataTp);
+  // Merges a record into the entries; false (an error line naming `source`, nothing changed)
+  // when it or the merged entries exceed the configuration's size or entry limit.
+  static bool ProcessData(std::string_view dataTp, std::string_view source);
   static void InsertValue(std::string key, std::string value);
   static void LoadFromFIle();
   static void SaveToFile();

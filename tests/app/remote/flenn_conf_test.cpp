@@ -105,6 +105,46 @@ TEST_F(FlennConfTest, RepliesThatAreNotDataOnlyLogAndStampNothing) {
   }
 }
 
+TEST_F(FlennConfTest, RecordsOverTheLimitsAreRefusedWholeAndTheCacheStays) {
+  // Entries one over the cap; bytes one over the cap (a reply stops at the limit).
+  std::string manyEntries = "Version=3\n";
+  for (int i = 0; i < 4096; ++i) manyEntries += "K" + std::to_string(i) + "=v\n";
+  std::string manyBytes = "Version=3\nBig=" + std::string(256 * 1024, 'x') + "\n";
+  struct Case {
+    const std::string* config;
+    const char* errorStart;
+  };
+  for (Case c : {Case{&manyEntries, "FlennConf: the configuration reply refused, the configuration stays: 4097 entries"},
+                 Case{&manyBytes, "FlennConf: the configuration reply refused, the configuration stays: more than"}}) {
+    ServerFile("conf/PBSDK/config.txt", *c.config);
+    engine::LogCapture log;
+    AddConf();
+    Frame();
+    bool logged = false;
+    for (const auto& line : log.lines())
+      logged |= line.level == engine::LogLevel::Error && line.text.rfind(c.errorStart, 0) == 0;
+    EXPECT_TRUE(logged) << c.errorStart;
+    EXPECT_EQ(FlennConf::GetString("Version"), "1");
+    EXPECT_EQ(FlennConf::GetInt("LastTimeUpdate"), -1);
+    EXPECT_EQ(CacheRecord(), Defaults());
+    RemoveConf();
+  }
+}
+
+TEST_F(FlennConfTest, ACacheOverTheLimitsLeavesTheDefaults) {
+  network().SetReachable(false);
+  std::string record = "Version^9";
+  for (int i = 0; i < 5000; ++i) record += "|K" + std::to_string(i) + "^v";
+  WriteDataFile(kCache, FlennConf::EncryptDecrypt(record, 90));
+  engine::LogCapture log;
+  AddConf();
+  EXPECT_EQ(FlennConf::confData().size(), 5u);
+  EXPECT_EQ(FlennConf::GetString("Version"), "1");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "FlennConf: the cache refused, the configuration stays: 5001 entries, more than the "
+                           "4096 allowed"));
+}
+
 TEST_F(FlennConfTest, GettersReadTheValuesAsTheirTypes) {
   network().SetReachable(false);
   AddConf();
