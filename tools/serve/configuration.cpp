@@ -1,5 +1,7 @@
 #include "tools/serve/configuration.h"
 
+#include <map>
+
 #include "tools/serve/served_file.h"
 
 namespace serve {
@@ -22,10 +24,31 @@ ConfigurationReply ServerError(std::string problem) {
   return {std::string(kConfigurationServerError), std::move(problem)};
 }
 
+// MergeEntry for many entries: an index by key keeps a file of n lines O(n log n).
+class EntryMerger {
+ public:
+  explicit EntryMerger(std::vector<ConfigurationEntry>& entries) : entries_(entries) {
+    for (size_t i = 0; i < entries_.size(); ++i) index_.try_emplace(entries_[i].key, i);
+  }
+  void Merge(ConfigurationEntry entry) {
+    auto [it, inserted] = index_.try_emplace(entry.key, entries_.size());
+    if (inserted) {
+      entries_.push_back(std::move(entry));
+    } else {
+      entries_[it->second].value = std::move(entry.value);
+    }
+  }
+
+ private:
+  std::vector<ConfigurationEntry>& entries_;
+  std::map<std::string, size_t, std::less<>> index_;
+};
+
 }  // namespace
 
 EntriesParseResult ParseEntries(std::string_view text, const std::string& label) {
   EntriesParseResult result;
+  EntryMerger merger(result.entries);
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
 
@@ -52,7 +75,7 @@ EntriesParseResult ParseEntries(std::string_view text, const std::string& label)
     if (HoldsRecordSeparator(key)) return fail("key \"" + std::string(key) + "\" holds '^' or '|'");
     if (HoldsRecordSeparator(value))
       return fail("value of \"" + std::string(key) + "\" holds '^' or '|'");
-    MergeEntry(result.entries, {std::string(key), std::string(value)});
+    merger.Merge({std::string(key), std::string(value)});
   }
   return result;
 }
@@ -94,6 +117,7 @@ ConfigurationReply AnswerConfiguration(const std::filesystem::path& confFolder,
   }
 
   std::vector<ConfigurationEntry> merged;
+  EntryMerger merger(merged);
   for (size_t i = 0; i < layers.size(); ++i) {
     ServedFile file = ReadServedFile(layers[i].path);
     if (file.status == ServedFile::Status::kMissing) {
@@ -103,7 +127,7 @@ ConfigurationReply AnswerConfiguration(const std::filesystem::path& confFolder,
     if (file.status == ServedFile::Status::kUnreadable) return ServerError(file.error);
     EntriesParseResult parsed = ParseEntries(file.bytes, layers[i].label);
     if (!parsed.ok()) return ServerError(parsed.error);
-    for (ConfigurationEntry& entry : parsed.entries) MergeEntry(merged, std::move(entry));
+    for (ConfigurationEntry& entry : parsed.entries) merger.Merge(std::move(entry));
   }
 
   std::string serverVersion;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/serve/bounded_server.h"
+#include "tools/serve/byte_ranges.h"
 #include "tools/serve/configuration.h"
 #include "tools/serve/request_arguments.h"
 #include "tools/serve/served_file.h"
@@ -60,8 +62,9 @@ bool IsSafePath(const std::string& path) {
   return true;
 }
 
-// Names in the headset list are appended to request addresses by the app without escaping, and
-// ',' separates the list, so only characters that travel unchanged in a URL query are listed.
+// ',' separates the list, and the app sends a name back in its next requests (percent-encoding
+// all but letters, digits and - . _ ~ +); only characters that travel unchanged in a URL query,
+// whoever the client, are listed.
 bool IsListableHeadsetName(const std::string& name) {
   if (!IsPlainFileName(name)) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
@@ -234,10 +237,39 @@ Reply Answer(const std::filesystem::path& root, const httplib::Request& request)
   return NotFound("no such address");
 }
 
+// Slices the answer by the request's Range header, or refuses it with 416 (see byte_ranges.h).
+// The library applies `request.ranges` to the body after the handler returns, so they are
+// replaced here by the checked, concrete ones (or cleared): the request object the library hands
+// out as const is its own non-const local, so writing it is sound.
+void LimitRanges(const httplib::Request& request, httplib::Response& response) {
+  httplib::Ranges& ranges = const_cast<httplib::Request&>(request).ranges;
+  if (ranges.empty()) return;
+  if (response.status != 200) {
+    ranges.clear();  // error texts are never sliced
+    return;
+  }
+  std::optional<std::vector<ByteRange>> checked = SatisfiableRanges(ranges, response.body.size());
+  if (!checked) {
+    std::string size = std::to_string(response.body.size());
+    ranges.clear();
+    response.status = 416;
+    response.set_header("Content-Range", "bytes */" + size);
+    response.set_content("range not satisfiable: at most " + std::to_string(kMaxByteRanges) +
+                             " ranges that do not overlap, each starting within the " + size + " bytes\n",
+                         kText);
+    return;
+  }
+  ranges.clear();
+  for (const ByteRange& range : *checked)
+    ranges.emplace_back(static_cast<ssize_t>(range.first), static_cast<ssize_t>(range.last));
+  response.status = 206;
+}
+
 }  // namespace
 
 struct DataServer::Impl {
   std::filesystem::path root;
+  ConnectionLimits limits;
   std::mutex sinkMutex;  // guards the sinks and serialises their calls
   LineSink requestLog;
   LineSink problemLog;
@@ -264,6 +296,7 @@ struct DataServer::Impl {
     if (!reply.problem.empty()) LogProblem(reply.problem);
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType.c_str());
+    LimitRanges(request, response);
   }
 };
 
@@ -278,6 +311,8 @@ void DataServer::SetRequestLog(LineSink sink) {
   impl_->requestLog = std::move(sink);
 }
 
+void DataServer::SetConnectionLimits(const ConnectionLimits& limits) { impl_->limits = limits; }
+
 void DataServer::SetProblemLog(LineSink sink) {
   std::lock_guard lock(impl_->sinkMutex);
   impl_->problemLog = std::move(sink);
@@ -291,21 +326,23 @@ StartResult DataServer::Start(const std::string& host, int port) {
     return {0, "root " + impl_->root.string() + " is not a folder"};
   impl_->root = root;
 
-  auto server = std::make_unique<httplib::Server>();
+  auto server = std::make_unique<BoundedServer>(impl_->limits);
   Impl* impl = impl_.get();
   server->Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
     impl->Handle(request, response);
   });
-  auto refuseMethod = [](const httplib::Request&, httplib::Response& response) {
+  // Before routing, so before the library reads a body (a POST without Content-Length would be a
+  // 400) or turns a method it has no handler kind for (TRACE, CONNECT) into a 400. The body stays
+  // unread, so the connection closes after the answer.
+  server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    if (request.method == "GET" || request.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
     response.status = 405;
     response.set_header("Allow", "GET, HEAD");
+    response.set_header("Connection", "close");
     response.set_content("method not allowed: the data server answers GET and HEAD only\n", kText);
-  };
-  server->Post(".*", refuseMethod);
-  server->Put(".*", refuseMethod);
-  server->Patch(".*", refuseMethod);
-  server->Delete(".*", refuseMethod);
-  server->Options(".*", refuseMethod);
+    BoundedServer::CloseAfterThisRequest();
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server->set_logger([impl](const httplib::Request& request, const httplib::Response& response) {
     const std::string method = request.method.empty() ? "-" : request.method;
     impl->LogRequest(method + " " + PrintableTarget(request.target) + " " +
@@ -318,8 +355,6 @@ StartResult DataServer::Start(const std::string& host, int port) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
-  // Idle keep-alive connections hold a worker until this runs out, and Stop() waits for them.
-  server->set_keep_alive_timeout(1);
 
   errno = 0;
   int bound = port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/serve/bounded_server.h"
+
 namespace serve {
 
 // Receives one line of text. The server calls its sinks from its worker threads, but never two
@@ -37,6 +39,10 @@ class DataServer {
   // One line per problem on the server's side (an unreadable file, a broken configuration, a
   // headset name that cannot be listed), saying which file and why.
   void SetProblemLog(LineSink sink);
+
+  // How long a connection may take to send a request, to take an answer, and to stay idle
+  // between requests (the defaults suit the app's servers). Takes effect at the next Start().
+  void SetConnectionLimits(const ConnectionLimits& limits);
 
   // Binds host:port (port 0 picks a free one) and serves on background threads until Stop().
   // Fails when the root is not a folder, the address cannot be bound, or it is already running.

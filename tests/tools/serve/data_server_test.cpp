@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -105,6 +109,25 @@ class DataServerTest : public ::testing::Test {
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
     return client.Get(target);
+  }
+
+  // Sends bytes as they are and reads the answer until the server closes (at most 10 s).
+  std::string RawExchange(const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      timeval timeout{10, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+      char buffer[4096];
+      for (ssize_t n; (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return reply;
   }
 
   struct Expected { std::string target; int status; std::string body; };
@@ -263,6 +286,52 @@ TEST_F(DataServerTest, RefusesMalformedRequests) {
   ASSERT_TRUE(posted);
   EXPECT_EQ(posted->status, 405);
   EXPECT_EQ(posted->get_header_value("Allow"), "GET, HEAD");
+}
+
+TEST_F(DataServerTest, OnlyGetAndHeadAreAnswered) {
+  // Sent raw: the client library would not send some of these as they are.
+  for (const std::string& request : {"POST /check?ConfName=PBSDK HTTP/1.1\r\nHost: x\r\n\r\n"s,
+                                     "POST /check HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde"s,
+                                     "TRACE /PBSDK/MULTICUBE/?action=version HTTP/1.1\r\nHost: x\r\n\r\n"s,
+                                     "CONNECT 127.0.0.1:80 HTTP/1.1\r\nHost: x\r\n\r\n"s,
+                                     "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nz"s}) {
+      std::string reply = RawExchange(request);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 405 ", 0), 0u) << request << reply;
+    EXPECT_NE(reply.find("Allow: GET, HEAD\r\n"), std::string::npos) << reply;
+  }
+}
+
+TEST_F(DataServerTest, RangesAreFewAndDisjointOrRefused) {
+  std::string many = "bytes=0-1";
+  for (int i = 0; i < 2000; ++i) many += ",0-1";
+  struct Case {
+    std::string range;
+    int status;
+    std::string body;  // "" when not compared
+  };
+  const Case cases[] = {
+      {"bytes=0-3", 206, kDatasetBytes.substr(0, 4)},
+      {"bytes=-3", 206, kDatasetBytes.substr(12)},
+      {"bytes=4-999", 206, kDatasetBytes.substr(4)},
+      {"bytes=0-1,4-5", 206, ""},
+      {"bytes=0-9,5-14", 416, ""},
+      {many, 416, ""},
+      {"bytes=15-", 416, ""},
+  };
+  for (const Case& c : cases) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Result result =
+        client.Get("/PBSDK/MULTICUBE/?action=file&arg=FlennCube.dat", {{"Range", c.range}});
+    ASSERT_TRUE(result) << c.range.substr(0, 40);
+    EXPECT_EQ(result->status, c.status) << c.range.substr(0, 40);
+    if (!c.body.empty()) {
+      EXPECT_EQ(result->body, c.body) << c.range;
+    }
+    if (c.status == 416) {
+      EXPECT_EQ(result->get_header_value("Content-Range"), "bytes */15");
+    }
+    EXPECT_LT(result->body.size(), 1000u) << c.range.substr(0, 40);
+  }
 }
 
 TEST_F(DataServerTest, LogsOneLinePerRequest) {
