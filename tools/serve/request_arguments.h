@@ -9,8 +9,9 @@
 
 namespace serve {
 
-// Decodes %XX escapes. '+' stays '+': the app appends names to its request addresses unescaped,
-// so a '+' in a headset name must reach the server as itself. nullopt for a malformed escape.
+// Decodes %XX escapes. '+' stays '+': the app sends it as it is (every other character outside
+// letters, digits and "-._~" percent-encoded), so a '+' in a headset name must reach the server as
+// itself. nullopt for a malformed escape.
 std::optional<std::string> PercentDecode(std::string_view text);
 
 // True for a single file or folder name that stays inside the folder it is joined to: not empty,
