@@ -14,7 +14,7 @@ TEST(BundledContentTest, SampleStoryRunsWithoutErrors) {
   tools::RunOptions o;
   o.content = std::string(CUBESTORY_SOURCE_DIR) + "/content";
   o.data = data.path().string();
-  o.frames = 600;
+  o.frames = 960;
   o.transcript = &transcript;
   o.errors = &errors;
   tools::HeadlessRun run(o);
@@ -22,7 +22,7 @@ TEST(BundledContentTest, SampleStoryRunsWithoutErrors) {
   bool unlocked = false;
   for (const auto& line : run.log()) {
     EXPECT_NE(line.level, "error") << line.frame << ": " << line.text;
-    unlocked = unlocked || line.text == "Unlock Options called on Gate";
+    unlocked = unlocked || line.text == "Unlock Options called on Garden";
   }
   EXPECT_TRUE(unlocked) << transcript.str();
 }
