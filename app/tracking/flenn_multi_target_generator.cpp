@@ -20,7 +20,11 @@ engine::ArTracker* Tracker() {
 }  // namespace
 
 void FlennMultiTargetGenerator::Start() {
-  if (engine::ArTracker* tracker = Tracker()) tracker->onStarted.Add(this, &FlennMultiTargetGenerator::LoadDataSet);
+  engine::ArTracker* tracker = Tracker();
+  if (!tracker) return;
+  tracker->onStarted.Add(this, &FlennMultiTargetGenerator::LoadDataSet);
+  // The started notification is not repeated for a start that already happened.
+  if (tracker->isStarted()) LoadDataSet();
 }
 
 void FlennMultiTargetGenerator::OnDestroy() {

@@ -39,6 +39,19 @@ TEST_F(FlennMultiTargetGeneratorTest, TheStartedLibraryLoadsTheDatasetAndEveryTr
   EXPECT_EQ(TrackableNames().size(), 3u);
 }
 
+TEST_F(FlennMultiTargetGeneratorTest, AGeneratorThatComesAfterTheStartLoadsAtOnce) {
+  MakeHub();
+  platform->arTracker().Init();
+  world.RunFrames(3);
+  ASSERT_TRUE(platform->arTracker().isStarted());
+  world.CreateGameObject("Generator")->AddComponent<FlennMultiTargetGenerator>();
+  world.Step();
+  EXPECT_EQ(TrackableNames().size(), 3u);
+  world.Step();  // the handlers' first frame
+  See("Beta", engine::ArTrackableStatus::Tracked);
+  EXPECT_TRUE(FlennMultiTarget::instance()->isTracking());
+}
+
 TEST_F(FlennMultiTargetGeneratorTest, AMissingDatasetIsLoggedAndMakesNoTrackables) {
   platform->files().Delete("/pbsdkdata/multicube/FlennCube.xml");
   engine::LogCapture log;
