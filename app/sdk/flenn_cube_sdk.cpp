@@ -111,9 +111,10 @@ void FlennCubeSDK::Initialize() {
   if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(headset);
   // A scene reloaded in the headset view shows that view's icon, as a switch would have left it.
   if (engine::Image* icon = viewSwitchGraphic.get()) icon->sprite = headset ? headsetViewSprite : fullscreenSprite;
-  if (isUsingFlennReticle && !reticleInstance_ && reticlePrefab) {
+  engine::GameObject* reticleTemplate = reticlePrefab ? reticlePrefab->root() : nullptr;
+  if (isUsingFlennReticle && !reticleInstance_ && reticleTemplate) {
     if (engine::Transform* cam = arCameraRef.get()) {
-      engine::GameObject* reticle = world()->Instantiate(*reticlePrefab, cam);
+      engine::GameObject* reticle = world()->Instantiate(*reticleTemplate, cam);
       if (reticle) {
         reticle->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
         reticle->transform()->SetLocalRotation(engine::Quaternion::identity());

@@ -28,6 +28,7 @@
 #include "app/sdk/menu_button.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/texture.h"
+#include "engine/content/template_asset.h"
 #include "engine/core/engine.h"
 #include "engine/platform/screen.h"
 #include "engine/render/material.h"
@@ -73,7 +74,9 @@ class FlennCubeSDK : public FlennCubeBase {
   std::shared_ptr<engine::Sprite> headsetViewSprite;
   engine::Ref<engine::GameObject> rotatePhoneGraphic;  // "turn the phone" while HEADSET waits
   bool isUsingFlennReticle = true;
-  engine::Ref<engine::GameObject> reticlePrefab;  // a template, made a child of the camera
+  // The reticle's template, made a child of the camera. Held as the asset so that releasing
+  // unused assets cannot take the template away under the root.
+  std::shared_ptr<engine::TemplateAsset> reticlePrefab;
   engine::Ref<FlennConfigurationFile> confFile;
 
   // --- scene settings: menu ---

@@ -315,7 +315,7 @@ TEST_F(SdkRootTest, TorchComesBackOnceAfterQuickResumes) {
 TEST_F(SdkRootTest, ReticleIsMadeOnceAsAChildOfTheCamera) {
   engine::GameObject* reticle = world.CreateTemplateObject("Reticle");
   reticle->transform()->SetLocalPosition(engine::Vector3(3, 4, 5));
-  sdk->reticlePrefab = reticle;
+  sdk->reticlePrefab = std::make_shared<engine::TemplateAsset>(reticle);
   camera->transform()->SetPosition(engine::Vector3(0, 0, -35));
   StartSdk();
   engine::GameObject* made = sdk->reticleInstance();
