@@ -34,9 +34,9 @@
 
 namespace story_bench {
 
-// The app's bundled content, found from this header's place in the source tree.
+// The app's bundled content in the source tree.
 inline std::filesystem::path BundledResources() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "content" / "resources";
+  return std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content" / "resources";
 }
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
