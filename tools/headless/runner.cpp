@@ -315,6 +315,7 @@ int HeadlessRun::Run() {
   if (!Prepare()) return failStatus_;
   engine::World& world = *state_->world;
   bool waitsForPage = options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
+  if (options_.observe) options_.observe(world);
   while (!StopReached() && !world.quitRequested()) {
     if (waitsForPage && world.frameCount() >= kPageStopFrameLimit) {
       engine::Log::Error("Script: the page '" + script_.stop.page + "' was not reached");
@@ -324,6 +325,7 @@ int HeadlessRun::Run() {
       return 1;
     }
     world.Step();
+    if (options_.observe) options_.observe(world);
   }
   world.Quit();
   if (state_->platform->prefs().dirty()) state_->platform->prefs().Save();

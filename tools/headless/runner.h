@@ -29,6 +29,9 @@ struct RunOptions {
   int frames = -1;      // overrides the script's stop when >= 0
   std::ostream* transcript = nullptr;
   std::ostream* errors = nullptr;
+  // Called once the first scene has loaded (before the first frame) and after every frame, so a
+  // test can read the world's state as the script drives it.
+  std::function<void(engine::World&)> observe;
 };
 
 // The name of the story page that is active now, if any; the story registers it so that a script
