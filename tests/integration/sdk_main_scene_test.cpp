@@ -1,0 +1,312 @@
+// The SDK's main scene (tests/fixtures/sdk) run by headless scripts as `cubestory play --headless`
+// runs it: start-up to the initialisation notification, the AR start behind the camera
+// permission, found and lost from scripted tracking statuses carrying the hub's content, the view
+// switch to the headset view and back, and the menu opened by a click. The runs' own state is read
+// after every frame through the runner's observer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sdk/flenn_cube_sdk.h"
+#include "app/tracking/flenn_multi_target.h"
+#include "engine/core/engine.h"
+#include "engine/platform/ar/ar_camera.h"
+#include "engine/platform/ar/ar_tracker.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "tests/support/temp_folder.h"
+#include "tools/headless/runner.h"
+
+namespace {
+
+using FlennCube::FlennCubeSDK;
+
+const std::filesystem::path kFixture = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests/fixtures/sdk";
+
+struct Played {
+  int status = -1;
+  std::vector<tools::LoggedLine> log;
+};
+
+// One run of the fixture scene. `observe` sees the world after the load and after every frame.
+Played Play(const std::string& script, const std::function<void(engine::World&)>& observe = {}) {
+  FlennCubeSDK::ResetStaticState();
+  test_support::TempFolder dir;
+  std::filesystem::path scriptFile = dir.path() / "run.yaml";
+  std::ofstream(scriptFile) << script;
+  std::ostringstream transcript, errors;
+  tools::RunOptions o;
+  o.content = kFixture.string();
+  o.data = (dir.path() / "data").string();
+  o.script = scriptFile.string();
+  o.transcript = &transcript;
+  o.errors = &errors;
+  o.observe = observe;
+  tools::HeadlessRun run(o);
+  Played played{run.Run(), run.log()};
+  EXPECT_EQ(errors.str(), "");
+  return played;
+}
+
+// Warnings and errors, but the headset store's announcement of its server path.
+std::vector<std::string> Problems(const std::vector<tools::LoggedLine>& log) {
+  std::vector<std::string> out;
+  for (const auto& l : log)
+    if (l.level != "info" && l.text != "Set To Run mode") out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
+  return out;
+}
+
+engine::ArTracker& Tracker() { return engine::Platform::Current()->arTracker(); }
+engine::Camera* MainCamera() { return engine::Camera::main(); }
+bool DrawsToHeadsetTexture() {
+  FlennCubeSDK* sdk = FlennCubeSDK::instance();
+  return sdk && MainCamera()->targetTexture && MainCamera()->targetTexture == sdk->GetHeadsetTexture();
+}
+
+const char* kDevice = "device: {width: 1920, height: 1080, dpi: 400, orientation: landscapeLeft, "
+                      "model: \"Pixel 7\", platform: android}\n"
+                      "network: {reachable: false}\n";
+
+TEST(SdkMainSceneTest, StartsUpToTheInitialisationNotificationInTheFirstFrame) {
+  int raised = 0, raisedInFrame = -1;
+  bool subscribed = false;
+  Played p = Play(std::string(kDevice) + "stop: {frames: 5}\n", [&](engine::World& world) {
+    FlennCubeSDK* sdk = FlennCubeSDK::instance();
+    ASSERT_NE(sdk, nullptr);
+    if (!subscribed) {  // after the load: the creation calls have run, no first-frame call yet
+      subscribed = true;
+      EXPECT_EQ(world.frameCount(), 0);
+      EXPECT_EQ(sdk->GetHeadsetTexture(), nullptr);
+      sdk->OnInitializationComplete.Add(&raised, [&, w = &world] {
+        ++raised;
+        raisedInFrame = w->frameCount();
+      });
+    }
+  });
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(raisedInFrame, 1);
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+TEST(SdkMainSceneTest, StartUpLaysOutTheShell) {
+  bool checked = false;
+  Played p = Play(std::string(kDevice) + "stop: {frames: 2}\n", [&](engine::World& world) {
+    if (world.frameCount() != 1) return;
+    checked = true;
+    FlennCubeSDK* sdk = FlennCubeSDK::instance();
+    EXPECT_FALSE(FlennCubeSDK::deviceIsTablet());
+    EXPECT_EQ(world.targetFrameRate(), 60);
+    EXPECT_NE(world.Find("EventSystem"), nullptr);
+    for (const char* path : {"SDKCanvas/MenuPanel/Slot0/Flashlight", "SDKCanvas/MenuPanel/Slot1/ViewSwitch",
+                             "SDKCanvas/MenuPanel/Slot2/HeadsetPicker", "SDKCanvas/MenuPanel/Slot3/Record"})
+      EXPECT_NE(world.Find(path), nullptr) << path;
+    ASSERT_NE(sdk->reticleInstance(), nullptr);
+    EXPECT_EQ(sdk->reticleInstance()->name(), "Reticle(Clone)");
+    EXPECT_EQ(sdk->reticleInstance()->transform()->parent(), MainCamera()->transform());
+    EXPECT_EQ(sdk->viewMode, FlennCube::FlennCubeBase::ViewMode::FULLSCREEN);
+    EXPECT_EQ(MainCamera()->targetTexture, nullptr);
+    EXPECT_FALSE(world.Find("HeadsetViewSetup"));
+    // No camera permission yet: the AR layer waits.
+    EXPECT_FALSE(sdk->ardexInited());
+    EXPECT_EQ(Tracker().initState(), engine::ArInitState::NotInitialized);
+    // The hub removed its placeholder cube.
+    EXPECT_EQ(world.Find("FlennMultiTarget/FlennMultiTargetScalerRoot/ReferenceCube(SelfDestroyOnRun)"), nullptr);
+  });
+  EXPECT_EQ(p.status, 0);
+  EXPECT_TRUE(checked);
+}
+
+// Trackables of the dataset, renamed by the generator.
+int DynamicTargets(engine::World& world) {
+  int n = 0;
+  world.ForEachObject([&n](engine::GameObject& go) {
+    n += go.name().find(":DynamicImageTarget-") != std::string::npos ? 1 : 0;
+  });
+  return n;
+}
+
+TEST(SdkMainSceneTest, ArStartsAfterAScriptedCameraGrant) {
+  int startedAt = -1, loadedAt = -1;
+  bool startedBeforeGrant = false;
+  Played p = Play(std::string(kDevice) +
+                      "permissions: {CAMERA: denied}\n"
+                      "stop: {seconds: 2}\n"
+                      "events:\n"
+                      "  - {at: 1.0, permission: {CAMERA: granted}}\n"
+                      "  - {at: 1.0, click: {object: SDKCanvas/CameraGranted}}\n",
+                  [&](engine::World& world) {
+                    if (world.time() < 0.99f && Tracker().initState() != engine::ArInitState::NotInitialized)
+                      startedBeforeGrant = true;
+                    if (startedAt < 0 && Tracker().isStarted()) startedAt = world.frameCount();
+                    if (loadedAt < 0 && DynamicTargets(world) > 0) loadedAt = world.frameCount();
+                  });
+  EXPECT_EQ(p.status, 0);
+  EXPECT_FALSE(startedBeforeGrant);
+  ASSERT_GT(startedAt, 60);
+  EXPECT_LE(startedAt, 64);
+  EXPECT_EQ(loadedAt, startedAt);  // the dataset loads in the frame the library reports its start
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+TEST(SdkMainSceneTest, FoundAndLostFromScriptedStatusesCarryTheScaledContent) {
+  struct Sample {
+    bool found, tracking, contentShown;
+    engine::Vector3 content;
+  };
+  std::vector<Sample> at;  // at 0.9 s, 1.4 s, 1.9 s and 2.4 s
+  int founds = 0, losts = 0;
+  bool subscribed = false;
+  Played p = Play(std::string(kDevice) +
+                      "permissions: {CAMERA: granted}\n"
+                      "stop: {seconds: 2.5}\n"
+                      "events:\n"
+                      "  - {at: 1.0, pose: {target: FlennCube, position: [0, 0, 10], rotation: [0, 0, 0]}}\n"
+                      "  - {at: 1.0, track: {target: FlennCube, status: tracked}}\n"
+                      "  - {at: 1.5, pose: {target: FlennCube, position: [4, -2, 20], rotation: [0, 90, 0]}}\n"
+                      "  - {at: 1.5, track: {target: FlennCube, status: extendedTracked}}\n"
+                      "  - {at: 2.0, track: {target: FlennCube, status: noPose}}\n",
+                  [&](engine::World& world) {
+                    FlennMultiTarget* hub = FlennMultiTarget::instance();
+                    if (!hub) return;
+                    if (!subscribed) {
+                      subscribed = true;
+                      hub->OnTrackingFound.Add(&founds, [&founds] { ++founds; });
+                      hub->OnTrackingLost.Add(&losts, [&losts] { ++losts; });
+                    }
+                    int f = world.frameCount();
+                    if (f != 54 && f != 84 && f != 114 && f != 144) return;
+                    engine::GameObject* content = world.Find("ARContent");
+                    engine::GameObject* any = nullptr;
+                    world.ForEachObject([&any](engine::GameObject& go) {
+                      if (go.name() == "ARContent") any = &go;
+                    });
+                    at.push_back({founds > 0, hub->isTracking(), content != nullptr,
+                                  any ? any->transform()->position() : engine::Vector3()});
+                  });
+  EXPECT_EQ(p.status, 0);
+  ASSERT_EQ(at.size(), 4u);
+  // Before the first sighting the content stands as laid out.
+  EXPECT_FALSE(at[0].tracking);
+  EXPECT_TRUE(at[0].contentShown);
+  // Tracked 10 units ahead of the camera at (0, 0, -35).
+  EXPECT_TRUE(at[1].tracking);
+  EXPECT_TRUE(at[1].contentShown);
+  EXPECT_EQ(at[1].content, engine::Vector3(0, 0, -25));
+  // Extended tracking raises nothing, and the content follows the new pose.
+  EXPECT_TRUE(at[2].tracking);
+  EXPECT_NEAR(at[2].content.x, 4, 1e-4);
+  EXPECT_NEAR(at[2].content.y, -2, 1e-4);
+  EXPECT_NEAR(at[2].content.z, -15, 1e-4);
+  // Lost: the hub's children are switched off.
+  EXPECT_FALSE(at[3].tracking);
+  EXPECT_FALSE(at[3].contentShown);
+  EXPECT_EQ(founds, 1);
+  EXPECT_EQ(losts, 1);
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+TEST(SdkMainSceneTest, ViewSwitchToTheHeadsetAndBackSetsAndReleasesTheRenderTexture) {
+  struct Sample {
+    bool toTexture, rigActive, promptShown, portraitAllowed;
+  };
+  std::vector<Sample> at;  // at 0.9, 1.4, 1.9 and 2.4 s
+  std::vector<bool> swaps;
+  bool subscribed = false;
+  Played p = Play("device: {width: 1080, height: 1920, dpi: 400, orientation: portrait, "
+                  "model: \"Pixel 7\", platform: android}\n"
+                  "network: {reachable: false}\n"
+                  "stop: {seconds: 2.5}\n"
+                  "events:\n"
+                  "  - {at: 1.0, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}\n"
+                  "  - {at: 1.5, orientation: landscapeLeft}\n"
+                  "  - {at: 2.0, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}\n",
+                  [&](engine::World& world) {
+                    FlennCubeSDK* sdk = FlennCubeSDK::instance();
+                    if (!subscribed) {
+                      subscribed = true;
+                      sdk->OnViewModeSwap.Add(&swaps, [&swaps](bool toHeadset) { swaps.push_back(toHeadset); });
+                    }
+                    int f = world.frameCount();
+                    if (f != 54 && f != 84 && f != 114 && f != 144) return;
+                    engine::GameObject* rig = nullptr;
+                    world.ForEachObject([&rig](engine::GameObject& go) {
+                      if (go.name() == "HeadsetViewSetup") rig = &go;
+                    });
+                    engine::GameObject* prompt = nullptr;
+                    world.ForEachObject([&prompt](engine::GameObject& go) {
+                      if (go.name() == "RotatePhone") prompt = &go;
+                    });
+                    at.push_back({DrawsToHeadsetTexture(), rig && rig->activeSelf(), prompt && prompt->activeSelf(),
+                                  engine::Screen::autorotateToPortrait()});
+                  });
+  EXPECT_EQ(p.status, 0);
+  ASSERT_EQ(at.size(), 4u);
+  EXPECT_FALSE(at[0].toTexture);
+  // Switched in portrait: the prompt asks for landscape, the camera still draws to the screen.
+  EXPECT_FALSE(at[1].toTexture);
+  EXPECT_TRUE(at[1].promptShown);
+  EXPECT_TRUE(at[1].portraitAllowed);
+  // Turned: the camera draws into the headset texture, the rig runs, portrait is off.
+  EXPECT_TRUE(at[2].toTexture);
+  EXPECT_TRUE(at[2].rigActive);
+  EXPECT_FALSE(at[2].promptShown);
+  EXPECT_FALSE(at[2].portraitAllowed);
+  // Back to fullscreen: the texture is released from the camera.
+  EXPECT_FALSE(at[3].toTexture);
+  EXPECT_EQ(MainCamera() ? MainCamera()->targetTexture : nullptr, nullptr);
+  EXPECT_FALSE(at[3].rigActive);
+  EXPECT_TRUE(at[3].portraitAllowed);
+  EXPECT_EQ(swaps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+TEST(SdkMainSceneTest, MenuOpensAndClosesByClicksOnItsButton) {
+  std::vector<bool> open;  // at 0.9, 1.4 and 1.9 s
+  std::vector<std::string> panel;
+  Played p = Play(std::string(kDevice) +
+                      "stop: {seconds: 2}\n"
+                      "events:\n"
+                      "  - {at: 1.0, click: {object: SDKCanvas/MenuCorner/MenuButton}}\n"
+                      "  - {at: 1.5, click: {object: SDKCanvas/MenuCorner/MenuButton}}\n",
+                  [&](engine::World& world) {
+                    int f = world.frameCount();
+                    if (f != 54 && f != 84 && f != 114) return;
+                    open.push_back(FlennCubeSDK::instance()->menuIsOpen());
+                    auto* animator = world.Find("SDKCanvas/MenuPanel")->GetComponent<engine::Animator>();
+                    panel.push_back(animator->GetCurrentAnimatorStateInfo().name);
+                  });
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(open, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(panel, (std::vector<std::string>{"", "Open", "Close"}));
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+TEST(SdkMainSceneTest, TheSameScriptGivesTheSameLog) {
+  std::string script = std::string(kDevice) +
+                       "permissions: {CAMERA: granted}\n"
+                       "stop: {seconds: 3}\n"
+                       "events:\n"
+                       "  - {at: 0.5, click: {object: SDKCanvas/MenuCorner/MenuButton}}\n"
+                       "  - {at: 1.0, track: {target: FlennCube, status: tracked}}\n"
+                       "  - {at: 1.5, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}\n"
+                       "  - {at: 2.0, track: {target: FlennCube, status: noPose}}\n"
+                       "  - {at: 2.5, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}\n";
+  auto text = [](const Played& p) {
+    std::string all;
+    for (const auto& l : p.log) all += std::to_string(l.frame) + "\t" + l.level + "\t" + l.text + "\n";
+    return all;
+  };
+  Played first = Play(script);
+  Played second = Play(script);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(text(first), text(second));
+}
+
+}  // namespace
