@@ -1,0 +1,234 @@
+// SDK figures on the fixture main scene (tests/fixtures/sdk: SDK root with its menu, tracking
+// core and services, tracking hub, generator, AR camera, bridge, headset rig, overlay canvas), run
+// as the headless app runs it: a steady AR frame with the cube tracked and the menu closed (time
+// and heap allocations per frame), and the real time from the first frame to the initialisation
+// notification with the AR layer started.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/remote/flenn_conf.h"
+#include "app/sdk/flenn_cube_sdk.h"
+#include "app/tracking/flenn_multi_target.h"
+#include "bench/alloc_counter.h"
+#include "engine/content/app_config.h"
+#include "engine/content/resource_store.h"
+#include "engine/content/scene_files.h"
+#include "engine/core/engine.h"
+#include "engine/platform/ar/simulated_ar_tracker.h"
+#include "engine/platform/device.h"
+#include "engine/platform/device_plugin_headless.h"
+#include "engine/platform/network.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "tools/registration.h"
+
+namespace {
+
+std::filesystem::path Fixture() {
+  return std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests" / "fixtures" / "sdk";
+}
+
+// A temporary persistent data folder, removed with it.
+class DataFolder {
+ public:
+  DataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sdk_bench.XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~DataFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Counts log lines while alive and keeps the first warning or error (but the headset store's
+// announcement of the server path it uses, which every start writes).
+class LogCounter {
+ public:
+  LogCounter() {
+    previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+      ++lines_;
+      if (level != engine::LogLevel::Info && text != "Set To Run mode" && firstProblem_.empty())
+        firstProblem_ = std::string(engine::LogLevelName(level)) + ": " + std::string(text);
+    });
+  }
+  ~LogCounter() { engine::Log::SetSink(std::move(previous_)); }
+  LogCounter(const LogCounter&) = delete;
+  LogCounter& operator=(const LogCounter&) = delete;
+  long lines() const { return lines_; }
+  const std::string& firstProblem() const { return firstProblem_; }
+
+ private:
+  long lines_ = 0;
+  std::string firstProblem_;
+  engine::Log::Sink previous_;
+};
+
+// The fixture scene loaded on an Android phone in landscape with the camera permission granted
+// and no network (update checks fail at once). Member order: the log counter outlives the world,
+// the store and the platform end before the world.
+class SdkRun {
+  LogCounter log_;
+
+ public:
+  explicit SdkRun(const std::string& dataFolder) {
+    FlennCube::FlennCubeSDK::ResetStaticState();
+    platform_->headlessDevice()->SetModel("Pixel 7");
+    platform_->headlessDevice()->SetPlatform(engine::DevicePlatform::Android);
+    platform_->headlessNetwork()->SetReachable(false);
+    platform_->headlessDevicePlugin()->SetPermission("CAMERA", engine::PermissionState::Granted);
+    platform_->SetDataFolder(dataFolder);
+    platform_->Attach(world);
+    engine::Registry& registry = engine::Registry::Global();
+    tools::RegisterAllComponents(registry);
+    engine::AppConfigResult app = engine::LoadAppConfig(Fixture());
+    if (!app.ok()) {
+      error_ = app.errors.front();
+      return;
+    }
+    platform_->settings() = app.config.settings;
+    FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
+    store_ = std::make_unique<engine::ResourceStore>(world, registry, Fixture() / "resources");
+    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes);
+    if (!world.LoadSceneNow(0)) error_ = "the fixture scene did not load: " + log_.firstProblem();
+  }
+  SdkRun(const SdkRun&) = delete;
+  SdkRun& operator=(const SdkRun&) = delete;
+
+  engine::World world;
+
+  std::string error() const { return !error_.empty() ? error_ : log_.firstProblem(); }
+  long logLines() const { return log_.lines(); }
+  engine::SimulatedArTracker& tracker() { return *platform_->simulatedArTracker(); }
+
+ private:
+  std::unique_ptr<engine::Platform> platform_ = engine::Platform::Headless();
+  std::unique_ptr<engine::ResourceStore> store_;
+  std::string error_;
+};
+
+// The fixture scene brought to steady state: the AR layer started, the dataset loaded with a
+// handler on every trackable, the cube tracked (a fixed pose 10 units ahead, re-posed by the
+// tracker every frame) long enough that the handlers' competition is over, the hub and its
+// scaled content under the winning trackable, the menu closed, the fullscreen view. Empty when
+// it got there; else what went wrong.
+std::string Settle(SdkRun& run) {
+  if (!run.error().empty()) return run.error();
+  // The cube comes into view once the trackables have their handlers (a frame after the start).
+  if (!run.world.RunUntil([&run] { return run.tracker().isStarted(); }, 60)) return "the AR layer did not start";
+  run.world.RunFrames(2);
+  run.tracker().SetPose("FlennCube", engine::Vector3(0, 0, 10), engine::Quaternion::identity());
+  run.tracker().SetStatus("FlennCube", engine::ArTrackableStatus::Tracked);
+  run.world.RunSeconds(11);  // past the 10 s of the competition
+  FlennMultiTarget* hub = FlennMultiTarget::instance();
+  FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
+  if (!run.error().empty()) return run.error();
+  if (!hub || !hub->isTracking()) return "the cube is not tracked";
+  if (!sdk || sdk->menuIsOpen()) return "the menu is not closed";
+  return {};
+}
+
+// The app's own behaviours in the fixture scene: disabled, they leave the engine's share of a
+// frame (UI canvas and event system, animators, the simulated tracker).
+void DisableAppBehaviours(engine::World& world) {
+  static const std::set<std::string, std::less<>> kApp = {
+      "FlennCubeSDK", "FlennCubeScreenRotateManager", "FlennConfigurationFile", "FlennCubeCore",
+      "HeadsetCompatibilityCore", "FlennMultiTargetCore", "FlennConf", "FlennMultiTarget",
+      "FlennTrackableEventHandler", "FlennMultiTargetGenerator", "DND", "FlennAndroidBridge", "AnimationToggle"};
+  world.ForEachObject([](engine::GameObject& go) {
+    for (const auto& c : go.components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && kApp.count(b->GetType().name())) b->SetEnabled(false);
+  });
+}
+
+void MeasureFrames(benchmark::State& state, SdkRun& run) {
+  const long logBefore = run.logLines();
+  const long allocationsBefore = bench::allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    run.world.Step();
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
+  state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
+}
+
+// One World::Step of the fixture scene in steady state (see Settle). Target: under 10 us of app
+// logic, no heap allocation; the app's share is this figure less the next one.
+void BM_SdkSteadyArFrame(benchmark::State& state) {
+  DataFolder data;
+  SdkRun run(data.path());
+  if (std::string why = Settle(run); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  MeasureFrames(state, run);
+  if (!FlennMultiTarget::instance()->isTracking()) state.SkipWithError("tracking was lost while measured");
+}
+BENCHMARK(BM_SdkSteadyArFrame)->Unit(benchmark::kMicrosecond);
+
+// The same steady frame with the app's behaviours disabled: the engine's share.
+void BM_SdkSteadyArFrameEngineShare(benchmark::State& state) {
+  DataFolder data;
+  SdkRun run(data.path());
+  if (std::string why = Settle(run); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  DisableAppBehaviours(run.world);
+  run.world.RunFrames(2);
+  MeasureFrames(state, run);
+}
+BENCHMARK(BM_SdkSteadyArFrameEngineShare)->Unit(benchmark::kMicrosecond);
+
+// Real time from the first frame of the loaded fixture scene until the SDK root has raised
+// OnInitializationComplete and the AR library reports that it has started (the camera permission
+// is granted, so Initialize starts it). The scene load before the first frame is not counted.
+// Target: under 5 ms.
+void BM_SdkStartUpToArStarted(benchmark::State& state) {
+  DataFolder data;
+  long frames = 0, runs = 0;
+  for (auto _ : state) {
+    SdkRun run(data.path());
+    FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
+    if (!run.error().empty() || !sdk) {
+      state.SkipWithError(run.error().empty() ? "no SDK root" : run.error().c_str());
+      return;
+    }
+    bool initialized = false;
+    sdk->OnInitializationComplete.Add(&initialized, [&initialized] { initialized = true; });
+    auto start = std::chrono::steady_clock::now();
+    int f = 0;
+    while (!(initialized && run.tracker().isStarted()) && f < 600) {
+      run.world.Step();
+      ++f;
+    }
+    auto end = std::chrono::steady_clock::now();
+    if (!initialized || !run.tracker().isStarted()) {
+      state.SkipWithError("the SDK did not start the AR layer");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    frames += f;
+    ++runs;
+  }
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(runs > 0 ? runs : 1);
+}
+BENCHMARK(BM_SdkStartUpToArStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
