@@ -288,6 +288,39 @@ TEST(SdkMainSceneTest, MenuOpensAndClosesByClicksOnItsButton) {
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
+TEST(SdkMainSceneTest, ReloadedMainSceneStartsInTheHeadsetView) {
+  FlennCubeSDK* first = nullptr;
+  bool reloaded = false, checked = false;
+  Played p = Play(std::string(kDevice) +
+                      "permissions: {CAMERA: granted}\n"
+                      "stop: {seconds: 1.5}\n"
+                      "events:\n"
+                      "  - {at: 0.5, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}\n",
+                  [&](engine::World& world) {
+                    int f = world.frameCount();
+                    if (f == 1) first = FlennCubeSDK::instance();
+                    if (f == 60) {
+                      ASSERT_TRUE(DrawsToHeadsetTexture());
+                      world.LoadScene(0);  // as a completed dataset update does
+                      reloaded = true;
+                    }
+                    if (f != 70) return;
+                    checked = true;
+                    FlennCubeSDK* sdk = FlennCubeSDK::instance();
+                    ASSERT_NE(sdk, nullptr);
+                    EXPECT_NE(sdk, first);
+                    EXPECT_EQ(sdk->viewMode, FlennCube::FlennCubeBase::ViewMode::HEADSET);
+                    EXPECT_TRUE(DrawsToHeadsetTexture());
+                    EXPECT_NE(world.Find("HeadsetViewSetup"), nullptr);
+                    EXPECT_EQ(world.FindObjectsOfType<FlennMultiTarget>(true).size(), 1u);
+                    EXPECT_EQ(world.FindObjectsOfType<FlennCube::FlennCubeSDK>(true).size(), 1u);
+                  });
+  EXPECT_EQ(p.status, 0);
+  EXPECT_TRUE(reloaded);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
 TEST(SdkMainSceneTest, TheSameScriptGivesTheSameLog) {
   std::string script = std::string(kDevice) +
                        "permissions: {CAMERA: granted}\n"
