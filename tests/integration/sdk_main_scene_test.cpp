@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/remote/flenn_cube_core.h"
+#include "app/sdk/flenn_configuration_file.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/tracking/flenn_multi_target.h"
 #include "engine/core/engine.h"
@@ -319,6 +321,32 @@ TEST(SdkMainSceneTest, ReloadedMainSceneStartsInTheHeadsetView) {
   EXPECT_TRUE(reloaded);
   EXPECT_TRUE(checked);
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+TEST(SdkMainSceneTest, ConfigurationChangesReachTheCoreOnlyOnceListenedTo) {
+  std::vector<float> factors, rootScales;
+  Played p = Play(std::string(kDevice) + "stop: {frames: 4}\n", [&](engine::World& world) {
+    if (world.frameCount() != 2) return;
+    FlennCubeSDK* sdk = FlennCubeSDK::instance();
+    FlennConfigurationFile* conf = world.Find("FlennCubeSDK")->GetComponent<FlennConfigurationFile>();
+    auto* core = FlennCube::FlennCubeCore::instance();
+    engine::Transform* root = world.Find("FlennMultiTarget/FlennMultiTargetScalerRoot")->transform();
+    auto sample = [&] {
+      factors.push_back(core->cubeScaleFactor);
+      rootScales.push_back(root->localScale().x);
+    };
+    conf->chosenScaleFactor = 0.1f;
+    conf->OnValidate();  // nobody listens yet
+    sample();
+    sdk->RegisterListeners();  // runs the handler once
+    sample();
+    conf->chosenScaleFactor = 0.2f;
+    conf->OnValidate();
+    sample();
+  });
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(factors, (std::vector<float>{0.072f, 0.1f, 0.2f}));
+  EXPECT_EQ(rootScales, (std::vector<float>{0.072f, 0.1f, 0.2f}));
 }
 
 TEST(SdkMainSceneTest, TheSameScriptGivesTheSameLog) {
