@@ -14,11 +14,6 @@ class PageHelper : public engine::Behaviour {
   engine::Ref<engine::TextMesh> pageNumber;
   // Authoring switches (no effect at run time).
   bool widescreen = false;
-
- private:
-  bool previousWidescreen = false;
-
- public:
   bool saveCurrentTransforms = false;
 
   void Start() override;

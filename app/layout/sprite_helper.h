@@ -63,7 +63,6 @@ class SpriteHelper : public engine::Behaviour {
   engine::Vector3 previousSquarePosition = engine::Vector3::zero();
   engine::Vector3 previousSquareScale = engine::Vector3::zero();
   std::optional<Savable> arEnabled;
-  bool widescreenModePrevious = false;
   float aspect = 1;
   float previousAspect = 1;
 };
