@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/presentation/audio_manager.h"
+#include "app/sdk/flenn_cube_sdk.h"
 #include "app/story/page.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -72,6 +73,7 @@ void Transcript::Observe(double time) {
     ar_ = page->arEnabled && page->arEnabled->GetInt() == 1;
   }
   Sound(time);
+  Sdk(time);
 }
 
 void Transcript::PageChanged(double time, Page* page) {
@@ -111,6 +113,23 @@ void Transcript::Sound(double time) {
   if (ambience != ambience_ && !(ambience_ == "-" && ambience == "none")) Line(time, "ambience: " + ambience);
   music_ = music;
   ambience_ = ambience;
+}
+
+void Transcript::Sdk(double time) {
+  FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
+  if (!sdk) return;
+  std::string view = sdk->viewMode == FlennCube::FlennCubeBase::ViewMode::HEADSET
+                         ? (sdk->waitingForLandscape() ? "headset, waiting for the phone to turn to landscape" : "headset")
+                         : "fullscreen";
+  std::string menu = sdk->menuIsOpen() ? "open" : "closed";
+  std::string torch = sdk->isFlashOn() ? "on" : "off";
+  // A start in the defaults says nothing; a start in the headset view (a reloaded scene) does.
+  if (view != view_ && !(view_.empty() && view == "fullscreen")) Line(time, "view: " + view);
+  if (menu != menu_ && !menu_.empty()) Line(time, "menu: " + menu);
+  if (torch != torch_ && !torch_.empty()) Line(time, "torch: " + torch);
+  view_ = view;
+  menu_ = menu;
+  torch_ = torch;
 }
 
 }  // namespace tools

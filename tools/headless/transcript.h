@@ -1,8 +1,8 @@
 #pragma once
 // The transcript of a headless run: what a player sees and hears, with the simulated time. Page
 // changes with the subtitle and narration, the options shown with their sides, the music and
-// ambience, the choice made and how, and every warning and error line of the log. The log file
-// keeps the exact lines; this is for people.
+// ambience, the choice made and how, the SDK's view mode, menu and torch as they change, and
+// every warning and error line of the log. The log file keeps the exact lines; this is for people.
 #include <array>
 #include <ostream>
 #include <string>
@@ -32,6 +32,7 @@ class Transcript {
   void Line(double time, const std::string& text);
   void PageChanged(double time, Page* page);
   void Sound(double time);
+  void Sdk(double time);
 
   std::ostream& out_;
   engine::Ref<Page> page_;
@@ -40,6 +41,8 @@ class Transcript {
   bool ar_ = true;
   std::string music_ = "-", ambience_ = "-";
   std::string scriptedSide_;
+  // The SDK shell as last seen; empty before an SDK root was seen (its defaults are not news).
+  std::string view_, menu_, torch_;
 };
 
 }  // namespace tools

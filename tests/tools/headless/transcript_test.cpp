@@ -59,4 +59,35 @@ events:
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(run.log().size()));
 }
 
+TEST(TranscriptTest, TheSdkShellShowsItsViewMenuAndTorch) {
+  test_support::TempFolder dir;
+  std::ofstream(dir.path() / "script.yaml") << R"(device: {width: 1080, height: 1920, orientation: portrait, model: "Pixel 7", platform: android}
+network: {reachable: false}
+permissions: {CAMERA: granted}
+stop: {seconds: 3}
+events:
+  - {at: 0.5, click: {object: SDKCanvas/MenuCorner/MenuButton}}
+  - {at: 1.0, click: {object: SDKCanvas/MenuPanel/Slot0/Flashlight}}
+  - {at: 1.5, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}
+  - {at: 2.0, orientation: landscapeRight}
+  - {at: 2.5, click: {object: SDKCanvas/MenuCorner/MenuButton}}
+)";
+  std::ostringstream transcript, errors;
+  tools::RunOptions o;
+  o.content = std::string(CUBESTORY_SOURCE_DIR) + "/tests/fixtures/sdk";
+  o.data = dir.Path("data");
+  o.script = dir.Path("script.yaml");
+  o.transcript = &transcript;
+  o.errors = &errors;
+  tools::HeadlessRun run(o);
+  ASSERT_EQ(run.Run(), 0) << errors.str();
+  EXPECT_EQ(transcript.str(), R"(   0.00s  warning: Set To Run mode
+   0.50s  menu: open
+   1.00s  torch: on
+   1.50s  view: headset, waiting for the phone to turn to landscape
+   2.00s  view: headset
+   2.50s  menu: closed
+)");
+}
+
 }  // namespace
