@@ -21,6 +21,8 @@
 #include "engine/assets/decode.h"
 #include "engine/content/yaml_reader.h"
 #include "tests/support/temp_folder.h"
+#include "tools/check/story_check.h"
+#include "tools/check/story_files.h"
 #include "tools/headless/runner.h"
 
 namespace {
@@ -102,6 +104,13 @@ TEST(SampleStoryTest, EveryPageIsNarratedWithItsOwnSubtitle) {
     for (float s : clip->samples()) sum += double(s) * s;
     EXPECT_GT(std::sqrt(sum / clip->samples().size()), 0.02);
   }
+}
+
+// Nothing broken and nothing surprising: every page reached from a start page, every option able
+// to show, every page narrated, every resource used.
+TEST(SampleStoryTest, TheStoryCheckFindsNothing) {
+  for (const tools::Finding& f : tools::CheckStory(tools::ReadStoryFiles(kContent)))
+    ADD_FAILURE() << tools::FormatFinding(f);
 }
 
 // A loop played end to end: the step from its last sample back to its first is no bigger than the

@@ -187,7 +187,7 @@ def render_voice(voice, tempo, work, tag):
 
 def build_music(content, sources, work):
     folder = os.path.join(sources, "music")
-    for name in sorted(os.listdir(folder)):
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if not name.endswith(".notes"):
             continue
         track = name[:-len(".notes")]
@@ -213,29 +213,41 @@ def build_music(content, sources, work):
 
 # --- ambience ---------------------------------------------------------------------------------
 
-# Each loop is a sox synth recipe of `seconds`; every modulation completes whole periods in that
-# time, and the noise is joined to itself by a cross-fade (below).
-AMBIENCE = {
-    "Crickets": (8, ["synth", "{s}", "sine", "4600", "synth", "{s}", "sine", "amod", "30", "100",
-                     "tremolo", "1.5", "90", "highpass", "3000", "vol", "0.25"]),
-    "Leaves": (8, ["synth", "{s}", "pinknoise", "highpass", "900", "lowpass", "5000",
-                   "tremolo", "0.25", "60", "vol", "0.7"]),
-    "Stream": (8, ["synth", "{s}", "brownnoise", "highpass", "250", "lowpass", "2500",
-                   "tremolo", "2", "20", "vol", "0.6"]),
-    "Wind": (12, ["synth", "{s}", "brownnoise", "bandpass", "400", "300h",
-                  "tremolo", "0.1666667", "70", "vol", "0.8"]),
-    "Waves": (12, ["synth", "{s}", "pinknoise", "lowpass", "1400", "tremolo", "0.1666667", "85",
-                   "vol", "0.6"]),
-}
+def read_recipe(path):
+    """A .recipe file: `seconds N`, then one line of sox effects that makes N seconds of sound,
+    with {seconds} where the length goes. Every modulation in it must complete whole periods in
+    N seconds; the noise is joined to itself by a cross-fade (below)."""
+    seconds, effects = None, None
+    for number, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        words = line.split()
+        if words[0] == "seconds" and len(words) == 2 and seconds is None:
+            seconds = float(words[1])
+        elif seconds is not None and effects is None and "{seconds}" in words:
+            effects = words
+        else:
+            fail("%s:%d: expected 'seconds N', then one line of sox effects with {seconds}" % (path, number))
+    if seconds is None or effects is None or seconds <= JOIN:
+        fail("%s: needs 'seconds N' (more than %g) and a line of effects" % (path, JOIN))
+    return seconds, effects
+
+
 JOIN = 1.0  # seconds of cross-fade where the loop meets itself
 
 
-def build_ambience(content, work):
-    for name, (seconds, recipe) in sorted(AMBIENCE.items()):
+def build_ambience(content, sources, work):
+    folder = os.path.join(sources, "ambience")
+    for file in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not file.endswith(".recipe"):
+            continue
+        name = file[:-len(".recipe")]
+        seconds, recipe = read_recipe(os.path.join(folder, file))
         raw = os.path.join(work, name + "-raw.wav")
         total = seconds + JOIN
         run(["sox", "-R", "-n", "-r", str(RATE_HZ), "-c", "1"] + FLOAT + [raw] +
-            [w.replace("{s}", "%.6f" % total) for w in recipe])
+            [w.replace("{seconds}", "%.6f" % total) for w in recipe])
         # out = the first `seconds` of raw, its first JOIN faded in over the JOIN that follows
         # `seconds`, faded out: the clip's last sample runs on into its first.
         head = os.path.join(work, name + "-head.wav")
@@ -266,7 +278,7 @@ def svg_size(path):
 
 def build_art(content, sources, work):
     folder = os.path.join(sources, "art")
-    for name in sorted(os.listdir(folder)):
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if not name.endswith(".svg"):
             continue
         src = os.path.join(folder, name)
@@ -285,7 +297,8 @@ def main():
     parser.add_argument("--content", default=os.path.join(REPO, "content"),
                         help="the content folder to write into (default: the bundled content/)")
     parser.add_argument("--sources", default=HERE,
-                        help="the folder with art/*.svg and music/*.notes (default: tools/content)")
+                        help="the folder with art/*.svg, music/*.notes and ambience/*.recipe "
+                             "(default: tools/content)")
     parser.add_argument("kinds", nargs="*", help="narration [PAGE...] | music | ambience | art")
     args = parser.parse_args()
 
@@ -307,7 +320,7 @@ def main():
         if "music" in kinds:
             build_music(args.content, args.sources, work)
         if "ambience" in kinds:
-            build_ambience(args.content, work)
+            build_ambience(args.content, args.sources, work)
         if "art" in kinds:
             build_art(args.content, args.sources, work)
 
