@@ -4,6 +4,7 @@
 
 #include "app/presentation/audio_manager.h"
 #include "app/sdk/flenn_cube_sdk.h"
+#include "app/tracking/flenn_multi_target.h"
 #include "app/story/page.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -74,6 +75,14 @@ void Transcript::Observe(double time) {
   }
   Sound(time);
   Sdk(time);
+  Cube(time);
+}
+
+void Transcript::Cube(double time) {
+  FlennMultiTarget* hub = FlennMultiTarget::instance();
+  const bool tracked = hub && hub->isTracking();
+  if (tracked != cubeTracked_) Line(time, tracked ? "cube found" : "cube lost");
+  cubeTracked_ = tracked;
 }
 
 void Transcript::PageChanged(double time, Page* page) {

@@ -1,7 +1,8 @@
 #pragma once
 // The transcript of a headless run: what a player sees and hears, with the simulated time. Page
 // changes with the subtitle and narration, the options shown with their sides, the music and
-// ambience, the choice made and how, the SDK's view mode, menu and torch as they change, and
+// ambience, the choice made and how, the SDK's view mode, menu and torch as they change, the cube
+// found and lost by the tracking hub, and
 // every warning and error line of the log. The log file keeps the exact lines; this is for people.
 #include <array>
 #include <ostream>
@@ -33,6 +34,7 @@ class Transcript {
   void PageChanged(double time, Page* page);
   void Sound(double time);
   void Sdk(double time);
+  void Cube(double time);
 
   std::ostream& out_;
   engine::Ref<Page> page_;
@@ -43,6 +45,7 @@ class Transcript {
   std::string scriptedSide_;
   // The SDK shell as last seen; empty before an SDK root was seen (its defaults are not news).
   std::string view_, menu_, torch_;
+  bool cubeTracked_ = false;  // lost before the first found is not news
 };
 
 }  // namespace tools

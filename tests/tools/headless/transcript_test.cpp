@@ -90,4 +90,26 @@ events:
 )");
 }
 
+TEST(TranscriptTest, TheCubeIsFoundAndLost) {
+  test_support::TempFolder dir;
+  std::ofstream(dir.path() / "script.yaml") << R"(network: {reachable: false}
+permissions: {CAMERA: granted}
+stop: {seconds: 3}
+events:
+  - {at: 1.0, track: {target: FlennCube, status: tracked}}
+  - {at: 1.5, track: {target: FlennCube, status: extendedTracked}}
+  - {at: 2.0, track: {target: FlennCube, status: noPose}}
+)";
+  std::ostringstream transcript, errors;
+  tools::RunOptions o;
+  o.content = std::string(CUBESTORY_SOURCE_DIR) + "/tests/fixtures/sdk";
+  o.data = dir.Path("data");
+  o.script = dir.Path("script.yaml");
+  o.transcript = &transcript;
+  o.errors = &errors;
+  tools::HeadlessRun run(o);
+  ASSERT_EQ(run.Run(), 0) << errors.str();
+  EXPECT_NE(transcript.str().find("   1.00s  cube found\n   2.00s  cube lost\n"), std::string::npos) << transcript.str();
+}
+
 }  // namespace
