@@ -8,6 +8,7 @@
 
 #include "tools/commands.h"
 #include "tools/serve/data_server.h"
+#include "tools/serve/static_site.h"
 
 namespace tools {
 
@@ -15,6 +16,7 @@ namespace {
 
 struct ServeOptions {
   std::string root;
+  std::string publish;  // set: write the static site there and exit
   std::string host = "127.0.0.1";
   int port = 8080;
 };
@@ -23,7 +25,19 @@ std::string UrlHost(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+int RunPublish(const ServeOptions& options) {
+  serve::PublishResult published = serve::PublishStaticSite(options.root, options.publish);
+  for (const std::string& problem : published.problems) std::cerr << "cubestory serve: " << problem << std::endl;
+  if (!published.ok()) {
+    std::cerr << "cubestory serve: " << published.error << std::endl;
+    return 1;
+  }
+  std::cout << "Published " << options.root << " as a static site in " << options.publish << std::endl;
+  return 0;
+}
+
 int RunServe(const ServeOptions& options) {
+  if (!options.publish.empty()) return RunPublish(options);
   // The signals are taken by sigwait below. They are blocked before the server starts its
   // threads, which inherit the mask, so no worker thread is ever interrupted by them.
   sigset_t stopSignals;
@@ -62,6 +76,9 @@ CommandRunner AddServeCommand(CLI::App& app) {
   serve->add_option("--root", options->root, "Folder to serve (layout: docs/data-server.md)")
       ->required()
       ->check(CLI::ExistingDirectory);
+  serve->add_option("--publish", options->publish,
+                    "Write the protocol as static files for a plain web server into this new folder, "
+                    "then exit (docs/data-server.md)");
   serve->add_option("--host", options->host, "Address to listen on")->capture_default_str();
   serve->add_option("--port", options->port, "Port to listen on; 0 picks a free one")
       ->check(CLI::Range(0, 65535))

@@ -219,21 +219,17 @@ Reply AnswerConfigurationRequest(const std::filesystem::path& folder, const Quer
   return TextReply(200, std::move(answer.body), std::move(answer.problem));
 }
 
-Reply Answer(const std::filesystem::path& root, const httplib::Request& request) {
-  if (!IsSafePath(request.path)) return BadRequest("path has a . or .. segment, '\\' or NUL");
-  size_t questionMark = request.target.find('?');
-  std::string_view rawQuery;
-  if (questionMark != std::string::npos)
-    rawQuery = std::string_view(request.target).substr(questionMark + 1);
+Reply Answer(const std::filesystem::path& root, const std::string& path, std::string_view rawQuery) {
+  if (!IsSafePath(path)) return BadRequest("path has a . or .. segment, '\\' or NUL");
   QueryParameters::ParseResult query = QueryParameters::Parse(rawQuery);
   if (!query.ok()) return BadRequest(query.error);
 
-  if (request.path == "/PBSDK/MULTICUBE/") return AnswerDataset(root / "multicube", query.parameters);
-  if (request.path == "/PBSDK/HEADSETS2/")
+  if (path == "/PBSDK/MULTICUBE/") return AnswerDataset(root / "multicube", query.parameters);
+  if (path == "/PBSDK/HEADSETS2/")
     return AnswerHeadsets(root / "headsets", "headsets", query.parameters);
-  if (request.path == "/PBSDK/HEADSETS2_Debug/")
+  if (path == "/PBSDK/HEADSETS2_Debug/")
     return AnswerHeadsets(root / "headsets_debug", "headsets_debug", query.parameters);
-  if (request.path == "/check") return AnswerConfigurationRequest(root / "conf", query.parameters);
+  if (path == "/check") return AnswerConfigurationRequest(root / "conf", query.parameters);
   return NotFound("no such address");
 }
 
@@ -267,6 +263,16 @@ void LimitRanges(const httplib::Request& request, httplib::Response& response) {
 
 }  // namespace
 
+ServedAnswer AnswerRequest(const std::filesystem::path& root, const std::string& path, std::string_view rawQuery) {
+  Reply reply;
+  try {
+    reply = Answer(root, path, rawQuery);
+  } catch (const std::exception& e) {
+    reply = ServerFault(std::string("unexpected failure: ") + e.what());
+  }
+  return {reply.status, std::move(reply.contentType), std::move(reply.body), std::move(reply.problem)};
+}
+
 struct DataServer::Impl {
   std::filesystem::path root;
   ConnectionLimits limits;
@@ -289,7 +295,10 @@ struct DataServer::Impl {
   void Handle(const httplib::Request& request, httplib::Response& response) {
     Reply reply;
     try {
-      reply = Answer(root, request);
+      size_t questionMark = request.target.find('?');
+      std::string_view rawQuery;
+      if (questionMark != std::string::npos) rawQuery = std::string_view(request.target).substr(questionMark + 1);
+      reply = Answer(root, request.path, rawQuery);
     } catch (const std::exception& e) {  // a file system call that throws must not kill a worker
       reply = ServerFault(std::string("unexpected failure: ") + e.what());
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "tools/serve/bounded_server.h"
 
@@ -24,6 +25,16 @@ struct StartResult {
   std::string error;  // empty on success
   bool ok() const { return error.empty(); }
 };
+
+// The answer the server gives to a GET of `path` with the raw query `rawQuery` (the text after
+// '?'), without a connection: the static form of the protocol is published from these.
+struct ServedAnswer {
+  int status = 0;
+  std::string contentType;
+  std::string body;
+  std::string problem;  // for the operator, never sent
+};
+ServedAnswer AnswerRequest(const std::filesystem::path& root, const std::string& path, std::string_view rawQuery);
 
 class DataServer {
  public:

@@ -264,6 +264,7 @@ TEST_F(FlennConfTest, AndroidSaysSo) {
 }
 
 TEST_F(FlennConfTest, ValuesThatWouldBreakTheAddressAreEncoded) {
+  if (OnNginx()) GTEST_SKIP() << "the static form refuses %-escaped values (docs/data-server.md)";
   ServerFile("conf/PBSDK/config.txt", "Version=3&ConfName=other #x\n");
   FlennConf::SetAppIdentity("org.example.cube story", "2.0+beta");
   AddConf();

@@ -3,6 +3,11 @@
 // it is attached to, the bundled resources, and the reference data server on 127.0.0.1 over a
 // temporary root folder, with the app's server settings pointing at it.
 //
+// With CUBESTORY_NGINX set (to the nginx program) the same tests run against the production form
+// instead: nginx with the shipped configuration, serving the static site published from the same
+// root folder. The site is published again just before every request, so a test changes the
+// server's files exactly as it does for the reference server.
+//
 // Time: Advance(seconds) steps whole frames of simulated time and, after each frame, lets the
 // HTTP requests in flight finish with the clock stopped (frames of zero length), so a request
 // costs no simulated time and a run reads the same whatever the machine's speed.
@@ -10,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,8 +39,10 @@
 #include "engine/platform/network.h"
 #include "engine/platform/persistent_files.h"
 #include "engine/platform/platform.h"
+#include "tests/support/nginx_server.h"
 #include "tests/support/temp_folder.h"
 #include "tools/serve/data_server.h"
+#include "tools/serve/static_site.h"
 
 namespace sdk_test {
 
@@ -44,6 +52,7 @@ class RecordingHttp final : public engine::HttpService {
   std::shared_ptr<engine::HttpRequest> Get(std::string url, engine::HttpOptions options = {}) override {
     urls.push_back(url);
     if (beforeGet) beforeGet(url);
+    if (publish) publish();
     std::shared_ptr<engine::HttpRequest> request = real_.Get(std::move(url), options);
     issued_.push_back(request);
     return request;
@@ -59,6 +68,8 @@ class RecordingHttp final : public engine::HttpService {
   std::vector<std::string> urls;
   // Runs just before a request goes out: lets a test change the server's files at that moment.
   std::function<void(const std::string& url)> beforeGet;
+  // Runs after beforeGet: brings a static copy of the server's files up to date.
+  std::function<void()> publish;
 
  private:
   engine::CurlHttpService real_;
@@ -80,10 +91,20 @@ class SdkDataTest : public ::testing::Test {
     store_ = std::make_unique<engine::ResourceStore>(
         *world_, registry_, std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content/resources");
     std::filesystem::create_directories(serverRoot());
-    server_ = std::make_unique<serve::DataServer>(serverRoot());
-    serve::StartResult started = server_->Start("127.0.0.1", 0);
-    EXPECT_TRUE(started.ok()) << started.error;
-    std::string address = "http://127.0.0.1:" + std::to_string(started.port);
+    int port = 0;
+    if (const char* nginx = std::getenv("CUBESTORY_NGINX"); nginx && *nginx) {
+      nginx_ = std::make_unique<test_support::NginxServer>(nginx, CUBESTORY_SOURCE_DIR, site());
+      PublishSite();
+      EXPECT_TRUE(nginx_->Start()) << nginx_->error();
+      port = nginx_->port();
+      http_->publish = [this] { PublishSite(); };
+    } else {
+      server_ = std::make_unique<serve::DataServer>(serverRoot());
+      serve::StartResult started = server_->Start("127.0.0.1", 0);
+      EXPECT_TRUE(started.ok()) << started.error;
+      port = started.port;
+    }
+    std::string address = "http://127.0.0.1:" + std::to_string(port);
     platform_->settings().dataServer = address;
     platform_->settings().configServer = address;
     FlennCube::FlennConf::ResetStaticState();
@@ -95,8 +116,28 @@ class SdkDataTest : public ::testing::Test {
     store_.reset();
     world_.reset();
     platform_.reset();  // closes the client's kept-alive connections, so the server stops at once
-    server_->Stop();
+    if (server_) server_->Stop();
+    nginx_.reset();
   }
+
+  // The static site nginx serves: a symbolic link, switched in one rename to each new copy, so a
+  // request in flight reads either the old site or the new one.
+  std::filesystem::path site() const { return serverFolder_.path() / "site"; }
+  void PublishSite() {
+    std::filesystem::path previous = std::filesystem::is_symlink(site()) ? std::filesystem::read_symlink(site())
+                                                                         : std::filesystem::path();
+    std::filesystem::path next = serverFolder_.path() / ("site." + std::to_string(++publications_));
+    serve::PublishResult published = serve::PublishStaticSite(serverRoot(), next);
+    EXPECT_TRUE(published.ok()) << published.error;
+    std::filesystem::path link = serverFolder_.path() / "site.link";
+    std::filesystem::remove(link);
+    std::filesystem::create_directory_symlink(next, link);
+    std::filesystem::rename(link, site());
+    if (!previous.empty()) std::filesystem::remove_all(previous);
+  }
+
+  // Whether the server is nginx with the static site rather than the reference server.
+  bool OnNginx() const { return nginx_ != nullptr; }
 
   // --- the server's folder ---
   std::filesystem::path serverRoot() const { return serverFolder_.path() / "root"; }
@@ -196,6 +237,8 @@ class SdkDataTest : public ::testing::Test {
   test_support::TempFolder data_;
   test_support::TempFolder serverFolder_;
   std::unique_ptr<serve::DataServer> server_;
+  std::unique_ptr<test_support::NginxServer> nginx_;
+  int publications_ = 0;
   std::unique_ptr<engine::Platform> platform_;
   RecordingHttp* http_ = nullptr;
   std::unique_ptr<engine::World> world_;
