@@ -10,5 +10,6 @@ using CommandRunner = std::function<int()>;
 CommandRunner AddPlayCommand(CLI::App& app);
 CommandRunner AddServeCommand(CLI::App& app);
 CommandRunner AddCheckCommand(CLI::App& app);
+CommandRunner AddTypesCommand(CLI::App& app);
 
 }  // namespace tools

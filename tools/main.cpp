@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   add(tools::AddPlayCommand);
   add(tools::AddServeCommand);
   add(tools::AddCheckCommand);
+  add(tools::AddTypesCommand);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
