@@ -148,7 +148,8 @@ TEST(OggVorbisTest, ACommentCountLargerThanThePacketIsRefused) {
 }
 
 // Committed files with valid checksums whose headers lie: a setup header with a codebook of
-// impossible size, and an identification header claiming 255 channels.
+// impossible size, an identification header claiming 255 channels, and a last page claiming
+// 2^40 samples (refused from that claim, before anything is decoded).
 TEST(OggVorbisTest, CraftedHeaderFixturesAreRefusedBeforeDecoding) {
   struct Case {
     const char* file;
@@ -157,6 +158,7 @@ TEST(OggVorbisTest, CraftedHeaderFixturesAreRefusedBeforeDecoding) {
   const Case cases[] = {
       {"bad/ogg_crafted_setup_header.ogg", "unreadable Ogg Vorbis stream: invalid Vorbis header"},
       {"bad/ogg_oversized_channels.ogg", "255 channels (at most 8 are supported)"},
+      {"bad/ogg_oversized_length.ogg", "audio too long (more than 67108864 samples)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

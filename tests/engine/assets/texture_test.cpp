@@ -83,7 +83,8 @@ TEST(TextureTest, JpegDecodesToTheColoursWithinLossyTolerance) {
   ExpectNear(decoded.asset->GetPixel(4, 3), Color32(20, 20, 230, 255), 12);
 }
 
-// Puts a width and height into a PNG's IHDR (the decoder does not check chunk CRCs).
+// Puts a width and height into a PNG's IHDR, leaving its CRC stale: the size is judged from the
+// header before the chunk is checked.
 ByteVector WithPngSize(ByteVector png, uint32_t width, uint32_t height) {
   for (int i = 0; i < 4; ++i) {
     png[16 + i] = uint8_t(width >> (24 - 8 * i));
