@@ -246,6 +246,13 @@ std::string Font::AddFace(FontStyle style, std::vector<uint8_t> bytes) {
   }
 }
 
+std::span<const uint8_t> Font::FaceBytes(FontStyle style, bool* widened) const {
+  Choice choice = Choose(style);
+  if (widened) *widened = choice.widen;
+  if (!choice.face) return {};
+  return std::span<const uint8_t>(choice.face->data);
+}
+
 bool Font::HasFace(FontStyle style) const { return faces_[static_cast<size_t>(style)] != nullptr; }
 
 Font::Choice Font::Choose(FontStyle style) const {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ class Font : public Asset {
   float Descent(int fontSize, FontStyle style = FontStyle::Normal) const {
     return GetMetrics(fontSize, style).descent;
   }
+
+  // The checked TrueType bytes of the face the style uses (borrowed as above), empty when the font
+  // has no face; *widened tells whether layout widens that face. A front end rasterises glyphs
+  // from these with a rasteriser of its own.
+  std::span<const uint8_t> FaceBytes(FontStyle style, bool* widened = nullptr) const;
 
   std::string_view TypeName() const override { return "Font"; }
 

@@ -180,6 +180,13 @@ bool HeadlessRun::Prepare() {
   platform.Attach(world);
   ApplyPermissions(script_.permissions);
   if (auto* plugin = platform.headlessDevicePlugin()) plugin->SetUserChoices(script_.plugin);
+  if (options_.driver) {
+    std::string error;
+    if (!options_.driver->Start(world, platform, &error)) {
+      Fail(1, error);
+      return false;
+    }
+  }
 
   engine::Registry& registry = engine::Registry::Global();
   RegisterAllComponents(registry);
@@ -316,7 +323,9 @@ int HeadlessRun::Run() {
   engine::World& world = *state_->world;
   bool waitsForPage = options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
   if (options_.observe) options_.observe(world);
-  while (!StopReached() && !world.quitRequested()) {
+  FrameDriver* driver = options_.driver;
+  bool untilClosed = driver && driver->runsUntilClosed() && options_.script.empty() && options_.frames < 0;
+  while ((untilClosed || !StopReached()) && !world.quitRequested()) {
     if (waitsForPage && world.frameCount() >= kPageStopFrameLimit) {
       engine::Log::Error("Script: the page '" + script_.stop.page + "' was not reached");
       world.Quit();
@@ -324,12 +333,23 @@ int HeadlessRun::Run() {
       state_->logFile.flush();
       return 1;
     }
-    world.Step();
+    if (driver) {
+      float deltaTime = 0;
+      if (!driver->BeginFrame(&deltaTime)) break;
+      world.Step(deltaTime);
+      driver->EndFrame();
+    } else {
+      world.Step();
+    }
     if (options_.observe) options_.observe(world);
   }
   world.Quit();
   if (state_->platform->prefs().dirty()) state_->platform->prefs().Save();
   state_->logFile.flush();
+  if (driver) {
+    std::string error;
+    if (!driver->Finish(&error)) return Fail(1, error);
+  }
   return 0;
 }
 

@@ -21,6 +21,22 @@ class ResourceStore;
 
 namespace tools {
 
+// Drives the frames of a run in place of the fixed headless pace: a window front end. Start runs
+// once the platform is attached and before the first scene loads (so creation calls see its
+// screen); each frame asks BeginFrame for its frame time (false ends the run: the window closed)
+// and tells EndFrame when it is done; Finish runs after the last frame. Failures come back as a
+// reason, a run-time failure of the run.
+class FrameDriver {
+ public:
+  virtual ~FrameDriver() = default;
+  virtual bool Start(engine::World& world, engine::Platform& platform, std::string* error) = 0;
+  virtual bool BeginFrame(float* deltaTime) = 0;
+  virtual void EndFrame() = 0;
+  virtual bool Finish(std::string* error) = 0;
+  // Without a script or --frames the run lasts until the user ends it, not a simulated minute.
+  virtual bool runsUntilClosed() const = 0;
+};
+
 struct RunOptions {
   std::string content;  // content folder; empty runs an empty world
   std::string data;     // persistent data folder; empty = the user's data folder for the app
@@ -32,6 +48,7 @@ struct RunOptions {
   // Called once the first scene has loaded (before the first frame) and after every frame, so a
   // test can read the world's state as the script drives it.
   std::function<void(engine::World&)> observe;
+  FrameDriver* driver = nullptr;  // null: headless frames
 };
 
 // The name of the story page that is active now, if any; the story registers it so that a script

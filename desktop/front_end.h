@@ -1,0 +1,76 @@
+#pragma once
+// The desktop front end of a run: a window showing every frame the world draws, with the window's
+// size and density as the engine's screen. The screen model (the platform's screen) and the window
+// follow each other: the user resizing the window resizes the screen (portrait when taller than
+// wide), and the app turning the screen turns the window. Frames are paced to the world's target
+// frame rate in real time; an offscreen run (a screenshot) steps the world's fixed frame time as
+// fast as it renders and never shows the window.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "desktop/device_shape.h"
+#include "desktop/input/input_mapping.h"
+#include "desktop/render/scene_renderer.h"
+#include "desktop/screenshot.h"
+#include "desktop/window/gl_window.h"
+
+namespace engine {
+class World;
+class Platform;
+}  // namespace engine
+
+namespace desktop {
+
+struct FrontEndOptions {
+  DeviceShape device;      // width 0: the shape the run gave the screen
+  std::string screenshot;  // offscreen: the last frame goes to this PNG file
+};
+
+class FrontEnd {
+ public:
+  FrontEnd();
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Opens the window (hidden when offscreen), sizes the screen and hooks drawing into the world's
+  // frame. Call before the first scene loads, so creation calls see the window's screen.
+  bool Start(engine::World& world, engine::Platform& platform, const FrontEndOptions& options, std::string* error);
+  // Takes the window's events; false when the user closed the window.
+  bool BeginFrame(float* deltaTime);
+  // Shows the frame and waits for the next one's time.
+  void EndFrame();
+  // Writes the screenshot, if one was asked for.
+  bool Finish(std::string* error);
+  // Takes the drawing out of the world's frame. The world may also simply end first; a world
+  // that goes on stepping after the front end has gone must be detached from it.
+  void Detach();
+
+  bool offscreen() const { return !options_.screenshot.empty(); }
+  const std::string& rendererName() const { return window_.rendererName(); }
+  const FrameStats& lastStats() const { return stats_; }
+  // What the last frame drew.
+  Frame ReadScreen() const;
+
+ private:
+  void Render();
+  void HandleWindowEvent(int event);
+  void FollowScreen();
+  void SaveScreenshotToDataFolder();
+
+  engine::World* world_ = nullptr;
+  engine::Platform* platform_ = nullptr;
+  FrontEndOptions options_;
+  GlWindow window_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<InputMapping> input_;
+  RenderTarget screen_;
+  FrameStats stats_;
+  int renderHook_ = -1;
+  int framesDrawn_ = 0;
+  std::chrono::steady_clock::time_point frameStart_;
+  bool firstFrame_ = true;
+};
+
+}  // namespace desktop

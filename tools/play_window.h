@@ -1,0 +1,22 @@
+#pragma once
+// The play command's window: the desktop front end driving a run's frames.
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "desktop/device_shape.h"
+#include "tools/headless/runner.h"
+
+namespace tools {
+
+struct WindowRequest {
+  std::string device;      // --device; empty: the run's screen
+  std::string screenshot;  // --screenshot; empty: a window on the display
+};
+
+// The driver for a run in a window, or for an offscreen screenshot. Null when no display is
+// there for a window: the run goes headless, and `notes` says so. *status is 2 (with the reason
+// on `notes`) for a bad --device.
+std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std::ostream& notes, int* status);
+
+}  // namespace tools
