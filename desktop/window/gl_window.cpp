@@ -37,6 +37,10 @@ GlWindow::~GlWindow() {
 
 bool GlWindow::Open(const WindowOptions& options, std::string* error) {
   DriverAllocations driver;
+  // Hidden work needs no display: SDL's offscreen driver draws through EGL without one, and
+  // probing the display servers first only costs time (unless the caller chose a driver).
+  if (options.hidden && !std::getenv("SDL_VIDEODRIVER") && !SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the video subsystem: ") + SDL_GetError();
     return false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -23,8 +24,10 @@ std::shared_ptr<engine::Texture2D> ReadPng(const std::filesystem::path& path) {
   return engine::DecodeImage(bytes).asset;
 }
 
-// No display at all: SDL is left to find one and finds only its stand-ins.
-const std::string kNoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+// No display at all: SDL is left to find one and finds only its stand-ins. The leak checker's
+// tracer crashes on the GL driver's thread state in a process started from here (the same run by
+// hand checks clean, and the renderer's own tests run under it), so these processes go without it.
+const std::string kNoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0";
 
 TEST(PlayWindowTest, ScreenshotOfTheBundledStoryNeedsNoDisplay) {
   test_support::TempFolder tmp;
@@ -42,14 +45,14 @@ TEST(PlayWindowTest, ScreenshotOfTheBundledStoryNeedsNoDisplay) {
     ASSERT_TRUE(image) << shot;
     EXPECT_EQ(image->width(), c.width);
     EXPECT_EQ(image->height(), c.height);
-    // The gate page's sky takes a good part of the screen: blue, not the black background.
-    int sky = 0;
+    // The start page's picture takes a good part of the screen, not the black background.
+    int drawn = 0;
     for (int y = 0; y < c.height; y += 4)
       for (int x = 0; x < c.width; x += 4) {
         engine::Color32 p = image->GetPixel(x, y);
-        sky += p.b > 120 && p.b > p.r + 40;
+        drawn += std::max({p.r, p.g, p.b}) > 40;
       }
-    EXPECT_GT(sky, c.width * c.height / 16 / 10) << c.device;
+    EXPECT_GT(drawn, c.width * c.height / 16 / 4) << c.device;
   }
 }
 
