@@ -88,6 +88,12 @@ double SpokenSeconds(const std::string& text) {
   return letters / 12.2 + commas * 0.18 + ends * 0.62;
 }
 
+double Rms(const engine::AudioClip& clip) {
+  double sum = 0;
+  for (float s : clip.samples()) sum += double(s) * s;
+  return std::sqrt(sum / clip.samples().size());
+}
+
 TEST(SampleStoryTest, EveryPageIsNarratedWithItsOwnSubtitle) {
   const std::map<std::string, std::string> pages = StoryPages();
   ASSERT_GE(pages.size(), 12u);
@@ -100,9 +106,7 @@ TEST(SampleStoryTest, EveryPageIsNarratedWithItsOwnSubtitle) {
     const double predicted = SpokenSeconds(subtitle);
     EXPECT_NEAR(clip->length(), predicted, predicted * 0.1) << subtitle;
     // Spoken, not silent: a voice sits well above the encoder's noise floor.
-    double sum = 0;
-    for (float s : clip->samples()) sum += double(s) * s;
-    EXPECT_GT(std::sqrt(sum / clip->samples().size()), 0.02);
+    EXPECT_GT(Rms(*clip), 0.02);
   }
 }
 
@@ -114,8 +118,12 @@ TEST(SampleStoryTest, TheStoryCheckFindsNothing) {
 }
 
 // A loop played end to end: the step from its last sample back to its first is no bigger than the
-// steps the sound takes anyway (a cut loop clicks with a jump far outside them).
-TEST(SampleStoryTest, MusicAndAmbienceLoopsJoinThemselves) {
+// steps the sound takes anyway (a cut loop clicks with a jump far outside them). And every loop,
+// even at full volume, sits at least 6 dB under the quietest narration, so the voice stays clear.
+TEST(SampleStoryTest, MusicAndAmbienceLoopsJoinThemselvesUnderTheVoice) {
+  double quietestVoice = 1;
+  for (const auto& [name, subtitle] : StoryPages())
+    if (std::shared_ptr<engine::AudioClip> voice = Clip("Audio/" + name)) quietestVoice = std::min(quietestVoice, Rms(*voice));
   for (const char* loop : {"Music/Night", "Music/Woods", "Music/River", "Music/Hill", "Music/Home",
                            "Ambience/Crickets", "Ambience/Leaves", "Ambience/Stream", "Ambience/Wind",
                            "Ambience/Waves"}) {
@@ -129,6 +137,7 @@ TEST(SampleStoryTest, MusicAndAmbienceLoopsJoinThemselves) {
     for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
     std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
     EXPECT_LE(std::fabs(s.front() - s.back()), steps[steps.size() * 999 / 1000]);
+    EXPECT_LT(Rms(*clip), quietestVoice / 2);
   }
 }
 

@@ -25,6 +25,11 @@ RATE = 140  # words a minute
 PITCH = 55
 RATE_HZ = 22050
 OGG_QUALITY = {"narration": "1", "music": "2", "ambience": "0"}
+# Peak levels in dB below full scale. The narration comes out of the synthesiser near -3 dB with
+# speech at about -20 dB RMS; the beds sit well under it, so the voice stays clear at the pages'
+# own volumes (0.3 to 1).
+MUSIC_PEAK = -15
+AMBIENCE_PEAK = -18
 
 # Art: source file -> (output sprite, width, height). Page pictures are drawn at 2045 px, the size
 # whose half-scale copy fills the cube's face and whose mirrored copies tile around it exactly.
@@ -205,7 +210,7 @@ def build_music(content, sources, work):
         looped = os.path.join(work, track + ".wav")
         run(["sox", "-R", once, once] + FLOAT + [twice])
         run(["sox", "-R", twice] + PCM16 + [looped, "reverb", "40", "50", "60", "trim", "%.9f" % seconds,
-             "gain", "-n", "-3"])
+             "gain", "-n", str(MUSIC_PEAK)])
         out = os.path.join(content, "resources", "Audio", "Music", track + ".ogg")
         encode_ogg(looped, out, OGG_QUALITY["music"])
         print("music: %s (%d beats at %g a minute, %.1f s)" % (out, beats, tempo, seconds))
@@ -214,10 +219,11 @@ def build_music(content, sources, work):
 # --- ambience ---------------------------------------------------------------------------------
 
 def read_recipe(path):
-    """A .recipe file: `seconds N`, then one line of sox effects that makes N seconds of sound,
-    with {seconds} where the length goes. Every modulation in it must complete whole periods in
+    """A .recipe file: `seconds N`, optionally `peak DB` (the loop's peak level, default
+    AMBIENCE_PEAK), then one line of sox effects that makes N seconds of sound, with {seconds}
+    where the length goes. Every modulation in it must complete whole periods in
     N seconds; the noise is joined to itself by a cross-fade (below)."""
-    seconds, effects = None, None
+    seconds, effects, peak = None, None, AMBIENCE_PEAK
     for number, raw in enumerate(open(path, encoding="utf-8"), 1):
         line = raw.strip()
         if not line or line.startswith("#"):
@@ -225,13 +231,15 @@ def read_recipe(path):
         words = line.split()
         if words[0] == "seconds" and len(words) == 2 and seconds is None:
             seconds = float(words[1])
+        elif words[0] == "peak" and len(words) == 2 and effects is None:
+            peak = float(words[1])
         elif seconds is not None and effects is None and "{seconds}" in words:
             effects = words
         else:
             fail("%s:%d: expected 'seconds N', then one line of sox effects with {seconds}" % (path, number))
     if seconds is None or effects is None or seconds <= JOIN:
         fail("%s: needs 'seconds N' (more than %g) and a line of effects" % (path, JOIN))
-    return seconds, effects
+    return seconds, effects, peak
 
 
 JOIN = 1.0  # seconds of cross-fade where the loop meets itself
@@ -243,7 +251,7 @@ def build_ambience(content, sources, work):
         if not file.endswith(".recipe"):
             continue
         name = file[:-len(".recipe")]
-        seconds, recipe = read_recipe(os.path.join(folder, file))
+        seconds, recipe, peak = read_recipe(os.path.join(folder, file))
         raw = os.path.join(work, name + "-raw.wav")
         total = seconds + JOIN
         run(["sox", "-R", "-n", "-r", str(RATE_HZ), "-c", "1"] + FLOAT + [raw] +
@@ -259,7 +267,7 @@ def build_ambience(content, sources, work):
         run(["sox", "-R", raw] + FLOAT + [tail, "trim", str(seconds), str(JOIN), "fade", "q", "0", str(JOIN), str(JOIN)])
         run(["sox", "-R", raw] + FLOAT + [body, "trim", str(JOIN), str(seconds - JOIN)])
         run(["sox", "-R", "-m", "-v", "1", head, "-v", "1", tail] + FLOAT + [joined])
-        run(["sox", "-R", joined, body] + PCM16 + [looped])
+        run(["sox", "-R", joined, body] + PCM16 + [looped, "gain", "-n", str(peak)])
         out = os.path.join(content, "resources", "Audio", "Ambience", name + ".ogg")
         encode_ogg(looped, out, OGG_QUALITY["ambience"])
         print("ambience: %s (%g s)" % (out, seconds))
