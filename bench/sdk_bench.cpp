@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/remote/flenn_conf.h"
 #include "app/sdk/flenn_cube_sdk.h"
@@ -140,17 +141,25 @@ std::string Settle(SdkRun& run) {
   return {};
 }
 
-// The app's own behaviours in the fixture scene: disabled, they leave the engine's share of a
-// frame (UI canvas and event system, animators, the simulated tracker).
-void DisableAppBehaviours(engine::World& world) {
+// The app's own behaviours in the fixture scene that run now (enabled on active objects).
+std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
   static const std::set<std::string, std::less<>> kApp = {
       "FlennCubeSDK", "FlennCubeScreenRotateManager", "FlennConfigurationFile", "FlennCubeCore",
       "HeadsetCompatibilityCore", "FlennMultiTargetCore", "FlennConf", "FlennMultiTarget",
       "FlennTrackableEventHandler", "FlennMultiTargetGenerator", "DND", "FlennAndroidBridge", "AnimationToggle"};
-  world.ForEachObject([](engine::GameObject& go) {
+  std::vector<engine::Behaviour*> out;
+  world.ForEachObject([&out](engine::GameObject& go) {
     for (const auto& c : go.components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && kApp.count(b->GetType().name())) b->SetEnabled(false);
+      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->isActiveAndEnabled() && kApp.count(b->GetType().name()))
+        out.push_back(b);
   });
+  return out;
+}
+
+// Disabled, the app's behaviours leave the engine's share of a frame (UI canvas and event system,
+// animators, the simulated tracker).
+void DisableAppBehaviours(engine::World& world) {
+  for (engine::Behaviour* b : AppBehaviours(world)) b->SetEnabled(false);
 }
 
 void MeasureFrames(benchmark::State& state, SdkRun& run) {
@@ -166,8 +175,8 @@ void MeasureFrames(benchmark::State& state, SdkRun& run) {
   state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
 }
 
-// One World::Step of the fixture scene in steady state (see Settle). Target: under 10 us of app
-// logic, no heap allocation; the app's share is this figure less the next one.
+// One World::Step of the fixture scene in steady state (see Settle): the engine's and the app's
+// work together; the next two figures split it.
 void BM_SdkSteadyArFrame(benchmark::State& state) {
   DataFolder data;
   SdkRun run(data.path());
@@ -193,6 +202,32 @@ void BM_SdkSteadyArFrameEngineShare(benchmark::State& state) {
   MeasureFrames(state, run);
 }
 BENCHMARK(BM_SdkSteadyArFrameEngineShare)->Unit(benchmark::kMicrosecond);
+
+// The app logic of the steady frame alone: the per-frame and late calls of every running app
+// behaviour of the scene, called as the frame calls them. In this state nothing else of the app
+// runs in a frame (no status change, no deferred call, no routine). Target: under 10 us, no heap
+// allocation.
+void BM_SdkSteadyArAppLogic(benchmark::State& state) {
+  DataFolder data;
+  SdkRun run(data.path());
+  if (std::string why = Settle(run); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  std::vector<engine::Behaviour*> app = AppBehaviours(run.world);
+  const long allocationsBefore = bench::allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    for (engine::Behaviour* b : app) b->Update();
+    for (engine::Behaviour* b : app) b->LateUpdate();
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
+  state.counters["behaviours"] = static_cast<double>(app.size());
+  if (!FlennMultiTarget::instance()->isTracking()) state.SkipWithError("tracking was lost while measured");
+}
+BENCHMARK(BM_SdkSteadyArAppLogic)->Unit(benchmark::kMicrosecond);
 
 // Real time from the first frame of the loaded fixture scene until the SDK root has raised
 // OnInitializationComplete and the AR library reports that it has started (the camera permission
