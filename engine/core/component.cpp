@@ -35,6 +35,8 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  // Destroyed in this same call (its memory lives on until the walk ends): nothing may run on it.
+  if (!alive()) return {};
   GameObject* go = gameObject();
   if (!go || !go->isLive() || !go->activeInHierarchy()) {
     Log::Error("Routine couldn't be started because the game object '" + (go ? go->name() : std::string()) +

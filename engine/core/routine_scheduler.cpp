@@ -17,6 +17,11 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(const Behaviour* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
+  // An owner already destroyed has no id for the frame guard to check, so it never starts.
+  if (owner && !owner->alive()) {
+    h.destroy();
+    return {};
+  }
   uint32_t id = nextId_++;
   entries_.push_back(Entry{id, h, owner, owner ? owner->id() : ObjectId{}, false});
   Resume(entries_.size() - 1);
@@ -53,7 +58,6 @@ void RoutineScheduler::Stop(RoutineHandle handle, const Behaviour* owner) {
     if (entries_[i].id == handle.id && !entries_[i].ended && (!owner || entries_[i].owner == owner)) {
       entries_[i].ended = true;
       anyEnded_ = true;
-      ResumeWaitersOf(handle.id);
       break;
     }
   }
@@ -65,7 +69,6 @@ void RoutineScheduler::StopAll(const Behaviour* owner) {
     if (entries_[i].owner == owner && !entries_[i].ended) {
       entries_[i].ended = true;
       anyEnded_ = true;
-      ResumeWaitersOf(entries_[i].id);
     }
   }
   Collect();

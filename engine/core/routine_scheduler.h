@@ -21,7 +21,9 @@ class RoutineScheduler {
   // Runs the routine until its first wait; the handle is invalid if it already ended.
   RoutineHandle Start(const Behaviour* owner, Routine routine);
   // Stops the routine when `owner` owns it (a handle copied along with a behaviour's fields never
-  // reaches the original's routine); a null owner stops any.
+  // reaches the original's routine); a null owner stops any. Routines waiting for a stopped one
+  // resume at the next routine step, never inside the stop (which may be a destruction, with the
+  // owner still reading as alive).
   void Stop(RoutineHandle handle, const Behaviour* owner = nullptr);
   void StopAll(const Behaviour* owner);
   bool IsRunning(RoutineHandle handle) const;

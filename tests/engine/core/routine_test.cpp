@@ -149,6 +149,60 @@ TEST_F(RoutineTest, AHandleStopsOnlyItsOwnBehavioursRoutine) {
   EXPECT_FALSE(world.routines().IsRunning(a));
 }
 
+TEST_F(RoutineTest, StartingOnABehaviourDestroyedInTheSameCallDoesNothing) {
+  struct SelfEnder : Runner {
+    ENGINE_COMPONENT(SelfEnder, Runner)
+   public:
+    RoutineHandle* started = nullptr;
+    void Update() override {
+      world()->DestroyImmediate(gameObject());
+      *started = StartRoutine(Ticker("late", 3));
+    }
+  };
+  auto* ender = world.CreateGameObject("Ender")->AddComponent<SelfEnder>();
+  ender->journal = &journal;
+  RoutineHandle started{7};
+  ender->started = &started;
+  Ref<SelfEnder> ref(ender);
+  world.Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(started.valid());
+  world.RunFrames(3);
+  EXPECT_TRUE(journal.empty()) << "the routine never ran on the freed behaviour";
+  EXPECT_EQ(world.routines().runningCount(), 0u);
+}
+
+TEST_F(RoutineTest, AWaiterOfADestroyedOwnersRoutineResumesAtTheNextRoutineStep) {
+  // The awaited routine runs on another object, destroyed at the end of frame 1; the waiter sees
+  // its owner gone, in frame 2's routine step, never in the middle of the destruction.
+  auto* other = world.CreateGameObject("Other")->AddComponent<Runner>();
+  other->journal = &journal;
+  Ref<Runner> otherRef(other);
+  RoutineHandle awaited = other->StartRoutine(other->Ticker("t", 100));
+  struct Waiter {
+    static Routine Wait(RoutineHandle h, Ref<Runner> owner, std::vector<std::string>* journal) {
+      co_await WaitForRoutine{h};
+      journal->push_back("resumed@" + std::to_string(Time::frameCount()) + (owner ? " owner alive" : " owner gone"));
+    }
+  };
+  runner->StartRoutine(Waiter::Wait(awaited, otherRef, &journal));
+  journal.clear();
+  world.Destroy(other->gameObject());
+  world.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"t1@1"}));
+  world.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"t1@1", "resumed@2 owner gone"}));
+
+  // Stopped by hand: likewise at the routine step, not inside the stop.
+  journal.clear();
+  RoutineHandle mine = runner->StartRoutine(runner->Ticker("m", 100));
+  runner->StartRoutine(Waiter::Wait(mine, Ref<Runner>(runner), &journal));
+  runner->StopRoutine(mine);
+  EXPECT_EQ(journal, (std::vector<std::string>{"m0@2"}));
+  world.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"m0@2", "resumed@3 owner alive"}));
+}
+
 TEST_F(RoutineTest, DeferredCallsByName) {
   runner->Invoke("Fire", 0.05f);
   runner->Invoke("Fire", 0.1f);
