@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/standalone_input_module.h"
 
 namespace engine {
 
@@ -22,7 +23,10 @@ EventSystem* EventSystem::EnsureExists(World& world) {
     if (r && r->world() == &world && r->isActiveAndEnabled()) return r.get();
   if (auto* existing = world.FindObjectOfType<EventSystem>(); existing && existing->isActiveAndEnabled())
     return existing;
-  return world.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  GameObject* holder = world.CreateGameObject("EventSystem");
+  auto* created = holder->AddComponent<EventSystem>();
+  holder->AddComponent<StandaloneInputModule>();
+  return created;
 }
 
 void EventSystem::OnEnable() {

@@ -25,7 +25,8 @@ class EventSystem : public Behaviour {
   // The first enabled event system on an active object (in the order they were enabled); null
   // when there is none.
   static EventSystem* current();
-  // The current event system of `world`, else a new "EventSystem" object carrying one.
+  // The current event system of `world`, else a new "EventSystem" object carrying one and a
+  // standalone input module.
   static EventSystem* EnsureExists(World& world);
 
   // Whether the pointer is over a raycast-target graphic of an active canvas.

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/standalone_input_module.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -111,6 +112,7 @@ void RegisterUiComponents(Registry& r) {
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 
   r.Add<EventSystem>();
+  r.Add<StandaloneInputModule>();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/standalone_input_module.h"
 #include "tests/engine/ui/ui_scene.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ class EventSystemTest : public ::testing::Test {
 TEST_F(EventSystemTest, PointerOverAButtonIsOverUi) {
   ASSERT_EQ(EventSystem::current(), events);
   EXPECT_EQ(events->gameObject()->name(), "EventSystem");
+  EXPECT_NE(events->GetComponent<StandaloneInputModule>(), nullptr) << "made with its input module";
   EXPECT_EQ(EventSystem::EnsureExists(ui.world), events);  // no second one
 
   struct Case {

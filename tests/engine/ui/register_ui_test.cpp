@@ -24,6 +24,7 @@ TEST(RegisterUiTest, EveryUiTypeAndItsFieldsAreKnown) {
       {"Button", {"interactable", "onClick", "targetGraphic", "colors", "transition"}},
       {"CanvasGroup", {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"}},
       {"EventSystem", {}},
+      {"StandaloneInputModule", {}},
   };
   for (const auto& [type, fields] : expected) {
     const ComponentType* ct = registry.Find(type);
