@@ -72,6 +72,7 @@ class GameObject final : public Object {
 
  private:
   friend class World;
+  friend class Transform;
   GameObject(World* world, std::string name, bool live);
 
   World* world_;
@@ -80,7 +81,13 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;  // cached; kept by the world on activation and reparenting
+  // Cached; kept by the world on activation and reparenting. A whole tree gets its new value
+  // before any enable or disable call of it runs, so creation calls during a load or an
+  // instantiate find objects the walk has not reached yet in their final state.
+  bool activeInHierarchy_ = false;
+  // The state whose enable or disable calls have been delivered; differs from activeInHierarchy_
+  // only for objects a running activation walk has not reached.
+  bool activeDelivered_ = false;
   bool live_;
   bool keepOnLoad_ = false;
   bool destroying_ = false;

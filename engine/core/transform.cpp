@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -131,6 +132,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   // A transform cannot become its own descendant.
   if (parent && parent->IsChildOf(this)) return;
   GameObject* go = gameObject();
+  // A tree being destroyed was fixed when its destruction began: everything in it dies, nothing
+  // joins it. Otherwise a member saved to the root, or an object grafted on, would be freed with
+  // the tree while still linked.
+  if (go && go->destroying_) {
+    Log::Warning("Can't set the parent of '" + go->name() + "' while it is being destroyed");
+    return;
+  }
+  if (parent && parent->gameObject() && parent->gameObject()->destroying_) {
+    Log::Warning("Can't set the parent of '" + name() + "' to '" + parent->gameObject()->name() +
+                 "' while that is being destroyed");
+    return;
+  }
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();

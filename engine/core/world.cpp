@@ -48,6 +48,7 @@ GameObject* World::CreateGameObject(std::string name) {
   GameObject* go = NewObject(std::move(name), true);
   AddRoot(go->transform_);
   go->activeInHierarchy_ = true;
+  go->activeDelivered_ = true;
   return go;
 }
 
@@ -126,9 +127,22 @@ void World::Deactivate(Component& c) {
 void World::RefreshActivation(GameObject& go) {
   Transform* parent = go.transform_->parent_;
   bool active = go.activeSelf_ && (parent ? parent->gameObject()->activeInHierarchy_ : go.live_);
-  if (active == go.activeInHierarchy_) return;
+  // An object whose state and delivered calls agree has a consistent tree below it.
+  if (active == go.activeInHierarchy_ && active == go.activeDelivered_) return;
+  SetActiveInHierarchy(go, parent ? parent->gameObject()->activeInHierarchy_ : go.live_);
+  DeliverActivation(go);
+}
+
+void World::SetActiveInHierarchy(GameObject& go, bool parentActive) {
+  go.activeInHierarchy_ = go.activeSelf_ && parentActive;
+  for (Transform* child : go.transform_->children_) SetActiveInHierarchy(*child->gameObject(), go.activeInHierarchy_);
+}
+
+void World::DeliverActivation(GameObject& go) {
+  bool active = go.activeInHierarchy_;
+  if (active == go.activeDelivered_) return;
   DispatchScope scope(*this);
-  go.activeInHierarchy_ = active;
+  go.activeDelivered_ = active;
   if (go.live_ && !go.destroying_) {
     // From a snapshot: a call may add components (they get their calls from AddComponent itself)
     // or destroy them.
@@ -138,7 +152,8 @@ void World::RefreshActivation(GameObject& go) {
     for (auto& ref : components) {
       Component* c = ref.get();
       if (!c || c->destroying_) continue;
-      if (go.destroying_ || go.activeInHierarchy_ != active) return;  // a call changed the state again
+      // A call changed the state again; the call that did it delivered the tree.
+      if (go.destroying_ || go.activeInHierarchy_ != active) return;
       if (active) {
         Activate(*c);
       } else {
@@ -150,7 +165,7 @@ void World::RefreshActivation(GameObject& go) {
   // Children from a snapshot: a call may reparent or destroy them.
   std::vector<Ref<Transform>> children(go.transform_->children_.begin(), go.transform_->children_.end());
   for (auto& child : children)
-    if (Transform* t = child.get(); t && t->parent_ == go.transform_) RefreshActivation(*t->gameObject());
+    if (Transform* t = child.get(); t && t->parent_ == go.transform_) DeliverActivation(*t->gameObject());
 }
 
 GameObject* World::CloneTree(const GameObject& original, IdRemap& map, std::vector<GameObject*>& made) {
@@ -204,7 +219,16 @@ GameObject* World::CloneLive(const GameObject& original, Transform* parent) {
   return copy;
 }
 
+bool World::RefusesParent(const GameObject& original, const Transform* parent) const {
+  if (!parent || !parent->gameObject()->destroying_) return false;
+  // The dying tree was fixed when its destruction began; a copy under it would outlive it.
+  Log::Warning("Can't instantiate '" + original.name() + "' under '" + parent->gameObject()->name() +
+               "' while that is being destroyed");
+  return true;
+}
+
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+  if (RefusesParent(original, parent)) return nullptr;
   GameObject* copy = CloneLive(original, parent);
   if (!parent && original.transform_->parent_) {
     copy->transform_->localPosition_ = original.transform_->position();
@@ -217,6 +241,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                Transform* parent) {
+  if (RefusesParent(original, parent)) return nullptr;
   GameObject* copy = CloneLive(original, parent);
   copy->transform_->SetPosition(position);
   copy->transform_->SetRotation(rotation);
@@ -226,6 +251,10 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 }
 
 void World::MakeLive(const std::vector<GameObject*>& roots) {
+  // One scope for the whole load: a creation call may destroy a later root at once, and its
+  // memory must outlive this walk even outside a frame.
+  DispatchScope scope(*this);
+  std::vector<Ref<GameObject>> made;
   for (GameObject* root : roots) {
     if (!root || root->live_ || root->transform_->parent_) continue;
     std::vector<GameObject*> stack{root};
@@ -236,14 +265,22 @@ void World::MakeLive(const std::vector<GameObject*>& roots) {
       for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
     }
     AddRoot(root->transform_);
+    made.emplace_back(root);
   }
-  for (GameObject* root : roots)
-    if (root && root->live_) RefreshActivation(*root);
+  // Every root of the scene is findable, in its final state, from the first creation call on.
+  for (auto& root : made) SetActiveInHierarchy(*root, true);
+  for (auto& root : made)
+    if (GameObject* go = root.get()) DeliverActivation(*go);
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
-  object->transform_->root()->gameObject()->keepOnLoad_ = true;
+  // Marking the root instead would keep a whole parent tree nobody asked for.
+  if (object->transform_->parent_) {
+    Log::Warning("Only root objects are kept across scene loads: '" + object->name() + "' has a parent");
+    return;
+  }
+  object->keepOnLoad_ = true;
 }
 
 // ---------------------------------------------------------------- destruction

@@ -53,6 +53,7 @@ class World {
   void Destroy(Object* object, float delay = 0.0f);
   // Now: disable and destroy calls, then every reference to it is none.
   void DestroyImmediate(Object* object);
+  // Keeps a root object (and its tree) across scene loads; a child is refused with a warning.
   void DontDestroyOnLoad(GameObject* object);
 
   // First active object with this name, in hierarchy order; "a/b" is a path from a root.
@@ -130,6 +131,10 @@ class World {
   void Attach(GameObject& go, std::unique_ptr<Component> c, bool runLifecycle);
   // Recomputes activeInHierarchy below go and delivers creation/enable/disable calls.
   void RefreshActivation(GameObject& go);
+  // Sets activeInHierarchy for the whole tree, without any call.
+  void SetActiveInHierarchy(GameObject& go, bool parentActive);
+  // Runs the calls for the objects of the tree whose delivered state lags behind.
+  void DeliverActivation(GameObject& go);
   void Activate(Component& c);
   void Deactivate(Component& c);
   void RegisterBehaviour(Behaviour& b);
@@ -143,6 +148,8 @@ class World {
   void CompactBehaviours();
   void FreeGraveyard();
   void RunHooks(FramePhase phase);
+  // True, with a warning, when `parent` is being destroyed.
+  bool RefusesParent(const GameObject& original, const Transform* parent) const;
   GameObject* CloneTree(const GameObject& original, IdRemap& map, std::vector<GameObject*>& made);
   // A remapped copy under `parent` (or at the root), live but before any lifecycle call.
   GameObject* CloneLive(const GameObject& original, Transform* parent);

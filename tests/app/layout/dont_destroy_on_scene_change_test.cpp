@@ -13,7 +13,8 @@ class DontDestroyOnSceneChangeTest : public layout_test::LayoutWorld {
  protected:
   void SetUp() override {
     LayoutWorld::SetUp();
-    // Scene 0: "Keeper" with a marked child "Marked", and an unmarked "Plain". Scene 1: "Next".
+    // Scene 0: a marked root "Keeper" with a child "Inside"; an unmarked "Plain" with a marked
+    // child "Marked". Scene 1: "Next".
     world.SetSceneLoader(
         [](engine::World& w, int index, std::vector<engine::GameObject*>& roots, std::string*) {
           if (index == 1) {
@@ -21,11 +22,14 @@ class DontDestroyOnSceneChangeTest : public layout_test::LayoutWorld {
             return true;
           }
           engine::GameObject* keeper = w.CreateTemplateObject("Keeper");
+          keeper->AddComponent<DontDestroyOnSceneChange>();
+          w.CreateTemplateObject("Inside")->transform()->SetParent(keeper->transform(), false);
+          engine::GameObject* plain = w.CreateTemplateObject("Plain");
           engine::GameObject* marked = w.CreateTemplateObject("Marked");
-          marked->transform()->SetParent(keeper->transform(), false);
+          marked->transform()->SetParent(plain->transform(), false);
           marked->AddComponent<DontDestroyOnSceneChange>();
           roots.push_back(keeper);
-          roots.push_back(w.CreateTemplateObject("Plain"));
+          roots.push_back(plain);
           return true;
         },
         2);
@@ -33,11 +37,15 @@ class DontDestroyOnSceneChangeTest : public layout_test::LayoutWorld {
   }
 };
 
-TEST_F(DontDestroyOnSceneChangeTest, AfterItsFirstFrameItsWholeTreeSurvivesASceneLoad) {
+TEST_F(DontDestroyOnSceneChangeTest, AfterItsFirstFrameARootSurvivesASceneLoadWithItsTree) {
+  engine::LogCapture log;
   world.Step();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "Only root objects are kept across scene loads: 'Marked' has a parent"));
   ASSERT_TRUE(world.LoadSceneNow(1));
-  EXPECT_NE(world.Find("Keeper/Marked"), nullptr) << "the mark keeps the object's root and so itself";
-  EXPECT_EQ(world.Find("Plain"), nullptr);
+  EXPECT_NE(world.Find("Keeper/Inside"), nullptr);
+  EXPECT_EQ(world.Find("Plain"), nullptr) << "a marked child keeps neither itself nor its root";
+  EXPECT_EQ(world.Find("Marked"), nullptr);
   EXPECT_NE(world.Find("Next"), nullptr);
 }
 

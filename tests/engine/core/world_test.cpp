@@ -317,6 +317,150 @@ TEST_F(WorldTest, SceneLoadKeepsSurvivorsAndHappensAtFrameEnd) {
   EXPECT_NE(world.Find("Scene1"), nullptr) << "a scene that fails to load leaves the old one in place";
 }
 
+// A scene loader that builds the roots a test made as templates.
+World::SceneLoader LoaderOf(std::vector<GameObject*>* scene) {
+  return [scene](World&, int, std::vector<GameObject*>& roots, std::string*) {
+    roots = *scene;
+    scene->clear();
+    return true;
+  };
+}
+
+TEST_F(WorldTest, ALoadingSceneIsFoundByNamePathAndTypeFromItsCreationCalls) {
+  // Hub(Recorder) -> ScalerRoot, Hidden (inactive); Later(ClickCounter) is the next root.
+  GameObject* hub = world.CreateTemplateObject("Hub");
+  auto* probe = hub->AddComponent<Recorder>();
+  GameObject* scaler = world.CreateTemplateObject("ScalerRoot");
+  scaler->transform()->SetParent(hub->transform());
+  GameObject* hidden = world.CreateTemplateObject("Hidden");
+  hidden->transform()->SetParent(hub->transform());
+  hidden->SetActive(false);
+  GameObject* later = world.CreateTemplateObject("Later");
+  later->AddComponent<ClickCounter>();
+  std::vector<GameObject*> scene{hub, later};
+
+  std::vector<std::string> seen;
+  probe->onCall = [&](Recorder& self, const char* call) {
+    if (std::string(call) != "Awake") return;
+    World& w = *self.world();
+    seen.push_back(ToText(w.Find("ScalerRoot")));
+    seen.push_back(ToText(w.Find("Hub/ScalerRoot")));
+    seen.push_back(ToText(w.Find("Later")));
+    seen.push_back(ToText(w.Find("Hidden")));
+    seen.push_back(w.FindObjectOfType<ClickCounter>() ? "counter" : "no counter");
+    seen.push_back(ToText(scaler->activeInHierarchy()));
+    seen.push_back(ToText(hidden->activeInHierarchy()));
+  };
+  world.SetSceneLoader(LoaderOf(&scene), 1);
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  EXPECT_EQ(seen, (std::vector<std::string>{"ScalerRoot", "ScalerRoot", "Later", "null", "counter", "True",
+                                            "False"}));
+
+  // An instantiated tree likewise, from its root's creation call.
+  seen.clear();
+  GameObject* page = world.CreateTemplateObject("Page");
+  page->AddComponent<Recorder>()->onCall = [&](Recorder& self, const char* call) {
+    if (std::string(call) == "Awake") seen.push_back(ToText(self.world()->Find("Page(Clone)/Frame")));
+  };
+  world.CreateTemplateObject("Frame")->transform()->SetParent(page->transform());
+  world.Instantiate(*page);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Frame"}));
+}
+
+TEST_F(WorldTest, ALoadSurvivesACreationCallDestroyingALaterRootAtOnce) {
+  // At start-up, outside a frame: the destroyed root's memory must outlive the load's walk.
+  GameObject* first = world.CreateTemplateObject("First");
+  GameObject* doomed = world.CreateTemplateObject("Doomed");
+  doomed->AddComponent<Recorder>();
+  GameObject* last = world.CreateTemplateObject("Last");
+  last->AddComponent<Recorder>();
+  first->AddComponent<Recorder>()->onCall = [doomed](Recorder& self, const char* call) {
+    if (std::string(call) == "Awake") self.world()->DestroyImmediate(doomed);
+  };
+  std::vector<GameObject*> scene{first, doomed, last};
+  world.SetSceneLoader(LoaderOf(&scene), 1);
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  EXPECT_EQ(Take(), (Calls{"First.Awake", "First.OnEnable", "Last.Awake", "Last.OnEnable"}));
+  EXPECT_EQ(world.rootObjects().size(), 2u);
+  world.Step();
+  EXPECT_EQ(Take(), (Calls{"First.Start", "Last.Start", "First.Update", "Last.Update", "First.LateUpdate",
+                           "Last.LateUpdate"}));
+}
+
+TEST_F(WorldTest, DestroyCallsCannotGraftOntoOrSaveFromADyingTree) {
+  // Dying -> Child; Outside is a root. Each destroy call tries to change the dying tree; the
+  // tree dies whole, Outside lives on at the root, and nothing is left pointing at freed memory.
+  struct Case {
+    const char* name;
+    std::function<void(World&, GameObject* dying, GameObject* child, GameObject* outside)> inOnDestroy;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"child moved to the root", [](World&, GameObject*, GameObject* child, GameObject*) {
+         child->transform()->SetParent(nullptr);
+       }, "Can't set the parent of 'Child' while it is being destroyed"},
+      {"child moved under an outside object", [](World&, GameObject*, GameObject* child, GameObject* outside) {
+         child->transform()->SetParent(outside->transform());
+       }, "Can't set the parent of 'Child' while it is being destroyed"},
+      {"outside object parented under it", [](World&, GameObject* dying, GameObject*, GameObject* outside) {
+         outside->transform()->SetParent(dying->transform());
+       }, "Can't set the parent of 'Outside' to 'Dying' while that is being destroyed"},
+      {"object instantiated under it", [](World& w, GameObject* dying, GameObject*, GameObject*) {
+         GameObject* templ = w.CreateTemplateObject("Spawn");
+         templ->AddComponent<Recorder>();
+         EXPECT_EQ(w.Instantiate(*templ, dying->transform()), nullptr);
+       }, "Can't instantiate 'Spawn' under 'Dying' while that is being destroyed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* dying = w.CreateGameObject("Dying");
+    GameObject* child = w.CreateGameObject("Child");
+    child->transform()->SetParent(dying->transform());
+    GameObject* outside = w.CreateGameObject("Outside");
+    outside->AddComponent<Recorder>();
+    Ref<GameObject> childRef(child), outsideRef(outside);
+    dying->AddComponent<Recorder>()->onCall = [&](Recorder&, const char* call) {
+      if (std::string(call) == "OnDestroy") c.inOnDestroy(w, dying, child, outside);
+    };
+    w.Step();
+    Take();
+    LogCapture log;
+    w.DestroyImmediate(dying);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+    EXPECT_FALSE(childRef);
+    ASSERT_TRUE(outsideRef);
+    EXPECT_EQ(outside->transform()->parent(), nullptr);
+    ASSERT_EQ(w.rootObjects().size(), 1u);
+    EXPECT_EQ(w.rootObjects()[0], outside->transform());
+    EXPECT_EQ(w.Find("Child"), nullptr);
+    Take();
+    w.Step();
+    EXPECT_EQ(Take(), (Calls{"Outside.Update", "Outside.LateUpdate"})) << "only Outside is left, untouched";
+  }
+}
+
+TEST_F(WorldTest, OnlyRootObjectsAreKeptAcrossLoads) {
+  std::vector<GameObject*> scene;
+  world.SetSceneLoader(LoaderOf(&scene), 1);
+  GameObject* parent = world.CreateGameObject("Parent");
+  GameObject* child = world.CreateGameObject("Child");
+  child->transform()->SetParent(parent->transform());
+  GameObject* kept = world.CreateGameObject("Kept");
+  GameObject* keptChild = world.CreateGameObject("KeptChild");
+  keptChild->transform()->SetParent(kept->transform());
+  LogCapture log;
+  world.DontDestroyOnLoad(child);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Only root objects are kept across scene loads: 'Child' has a parent"));
+  EXPECT_FALSE(child->dontDestroyOnLoad());
+  world.DontDestroyOnLoad(kept);
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  EXPECT_EQ(world.Find("Parent"), nullptr);
+  EXPECT_EQ(world.Find("Child"), nullptr) << "a child is not kept, nor does it keep its parent";
+  EXPECT_NE(world.Find("Kept/KeptChild"), nullptr) << "a kept root keeps its children";
+}
+
 TEST_F(WorldTest, TimeAdvancesByFrameTime) {
   world.SetFrameTime(0.5f);
   world.RunFrames(3);
