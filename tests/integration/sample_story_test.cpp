@@ -181,8 +181,8 @@ const std::vector<Route> kRoutes = {
 enum class Mode { AR, TwoD };
 
 // AR: the key of a side turns that side toward the camera; two seconds at 45 degrees a second is
-// the quarter turn. A quarter turn up or down leaves the next page facing the camera exactly, which
-// a hand never does and which keeps its options shut, so a small turn sideways follows it.
+// the quarter turn (the scene holds the cube a little tilted and turned, so no turn leaves a page
+// exactly square to the camera, where its options would stay shut).
 // 2D: a drag moves the page away from the side it takes, past the threshold.
 std::string Gesture(Mode mode, Side side, double at) {
   std::ostringstream e;
@@ -191,7 +191,6 @@ std::string Gesture(Mode mode, Side side, double at) {
   if (mode == Mode::AR) {
     const char* key[] = {"up", "down", "left", "right"};
     e << "key: " << key[int(side)] << ", for: 2}\n";
-    if (side == Side::Up || side == Side::Down) e << "  - {at: " << at + 2.2 << ", key: right, for: 0.1}\n";
   } else {
     const char* drag[] = {"from: [960, 900], to: [960, 200]", "from: [960, 200], to: [960, 900]",
                           "from: [500, 540], to: [1450, 540]", "from: [1450, 540], to: [500, 540]"};
