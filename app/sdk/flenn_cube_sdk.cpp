@@ -262,7 +262,11 @@ void FlennCubeSDK::HandleDataUpdateEvent() {
 }
 
 void FlennCubeSDK::OnDestroy() {
-  StopWaitingForLandscape();
+  // Only the subscription goes: the prompt may be going down with the scene too.
+  if (waitingForLandscape_)
+    if (FlennCubeScreenRotateManager* rotation = FlennCubeScreenRotateManager::instance())
+      rotation->OnOrientationEvent.Remove(this, &FlennCubeSDK::HandleOrientationEvent);
+  waitingForLandscape_ = false;
   if (confFile) confFile->dataUpdateEvent.Clear();
 }
 
