@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/standalone_input_module.h"
 
 namespace FlennCube {
 
@@ -92,7 +93,9 @@ void FlennCubeSDK::Start() {
 
 void FlennCubeSDK::EnsureEventSystem() {
   if (world()->Find(kEventSystemName)) return;
-  world()->CreateGameObject(kEventSystemName)->AddComponent<engine::EventSystem>();
+  engine::GameObject* events = world()->CreateGameObject(kEventSystemName);
+  events->AddComponent<engine::EventSystem>();
+  events->AddComponent<engine::StandaloneInputModule>();
 }
 
 void FlennCubeSDK::Initialize() {

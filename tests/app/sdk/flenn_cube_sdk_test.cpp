@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/ar/ar_camera.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/standalone_input_module.h"
 #include "tests/app/sdk/sdk_root_world.h"
 
 namespace {
@@ -101,6 +102,7 @@ TEST_F(SdkRootTest, FirstFrameInitializesOnceAndSynchronously) {
   EXPECT_EQ(world.targetFrameRate(), 60);
   EXPECT_NE(world.Find("EventSystem"), nullptr);
   EXPECT_NE(world.Find("EventSystem")->GetComponent<engine::EventSystem>(), nullptr);
+  EXPECT_NE(world.Find("EventSystem")->GetComponent<engine::StandaloneInputModule>(), nullptr);
   EXPECT_EQ(scaler->uiScaleMode, engine::CanvasScaler::ScaleMode::ConstantPixelSize);
   EXPECT_FLOAT_EQ(scaler->scaleFactor, 0.8f);
   auto texture = sdk->GetHeadsetTexture();
