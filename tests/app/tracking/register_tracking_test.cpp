@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/tracking/input_velocity.h"
 #include "engine/content/object_builder.h"
+#include "engine/content/scene_files.h"
 #include "engine/content/yaml_reader.h"
 #include "tests/app/tracking/tracking_test_world.h"
 
@@ -58,6 +61,32 @@ children:
   engine::BuildResult bad = Build("name: Hub\ncomponents:\n  - {type: FlennMultiTarget, trackingHandleType: HideChildren}\n");
   ASSERT_FALSE(bad.ok());
   EXPECT_NE(bad.errors[0].find("HideChild"), std::string::npos) << bad.errors[0];
+}
+
+TEST_F(RegisterTrackingTest, ALoadedSceneFindsItsScalerRootAndAReloadKeepsTheFirstHub) {
+  engine::RegisterCoreComponents(registry);
+  const std::string scene = data.Path("main.yaml");
+  {
+    std::ofstream out(scene);
+    out << "objects:\n"
+           "  - name: Hub\n"
+           "    components: [{type: FlennMultiTarget}]\n"
+           "    children: [{name: FlennMultiTargetScalerRoot, children: [{name: Page}]}]\n";
+  }
+  engine::UseSceneFiles(world, registry, nullptr, {scene});
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  FlennMultiTarget* hub = FlennMultiTarget::instance();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(hub->FlennMultiTargetScalerRoot.get(), nullptr) << "looked up by name from the creation call";
+  EXPECT_EQ(hub->FlennMultiTargetScalerRoot.get(), hub->transform()->Find("FlennMultiTargetScalerRoot"));
+
+  world.Step();
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  EXPECT_EQ(FlennMultiTarget::instance(), hub) << "the hub outlives the load; the scene's new one goes";
+  int hubs = 0;
+  for (engine::Transform* root : world.rootObjects())
+    if (root->gameObject()->name() == "Hub") ++hubs;
+  EXPECT_EQ(hubs, 1);
 }
 
 }  // namespace
