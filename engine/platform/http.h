@@ -100,6 +100,13 @@ class HttpService {
   virtual std::shared_ptr<HttpRequest> Get(std::string url, HttpOptions options = {}) = 0;
   // Advances transfers without blocking and completes the finished ones. Once per frame.
   virtual void Poll() = 0;
+  // Blocks for at most `maxSeconds` of real time until a transfer may have moved on (the next
+  // Poll shows it); false, at once, when this service has nothing it could wait for. The headless
+  // form waits for the network through it; a frame loop never calls it.
+  virtual bool WaitForActivity(double maxSeconds) {
+    (void)maxSeconds;
+    return false;
+  }
 };
 
 }  // namespace engine

@@ -221,6 +221,18 @@ void CurlHttpService::Poll() {
   }
 }
 
+bool CurlHttpService::WaitForActivity(double maxSeconds) {
+  // Starts that failed complete at the next Poll: nothing to wait for.
+  if (!failedToStart_.empty()) return true;
+  auto* multi = static_cast<CURLM*>(multi_);
+  if (!multi || transfers_.empty()) return false;
+  // Returns early on socket activity and on curl's own timers, so transfer timeouts keep their
+  // real-time meaning.
+  const long millis = std::max(1L, TimeoutMillis(maxSeconds));
+  curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min(millis, 60000L)), nullptr);
+  return true;
+}
+
 void CurlHttpService::Finish(void* easyHandle, int curlResult) {
   auto found = transfers_.find(easyHandle);
   if (found == transfers_.end()) return;

@@ -29,6 +29,7 @@ class CurlHttpService final : public HttpService {
 
   std::shared_ptr<HttpRequest> Get(std::string url, HttpOptions options = {}) override;
   void Poll() override;
+  bool WaitForActivity(double maxSeconds) override;
 
   // Requests started and not yet done.
   std::size_t pendingCount() const { return transfers_.size() + failedToStart_.size(); }

@@ -7,6 +7,7 @@
 #include "engine/platform/device_plugin_headless.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_curl.h"
+#include "engine/platform/http_headless.h"
 #include "engine/platform/network.h"
 #include "engine/platform/persistent_files.h"
 #include "engine/platform/screen.h"
@@ -60,8 +61,16 @@ Platform::~Platform() {
 }
 
 std::unique_ptr<Platform> Platform::Headless() {
-  return std::make_unique<Platform>(std::make_unique<HeadlessScreen>(), std::make_unique<HeadlessDevice>(),
-                                    std::make_unique<HeadlessClock>());
+  auto platform = std::make_unique<Platform>(std::make_unique<HeadlessScreen>(), std::make_unique<HeadlessDevice>(),
+                                             std::make_unique<HeadlessClock>());
+  // Requests are timed in the simulated seconds of the world the platform ticks; the service
+  // belongs to the platform, so the pointer outlives every call.
+  Platform* self = platform.get();
+  platform->SetHttp(std::make_unique<HeadlessHttpService>(std::make_unique<CurlHttpService>(), [self] {
+    World* world = self->attachedWorld();
+    return world ? world->timeAsDouble() : 0.0;
+  }));
+  return platform;
 }
 
 void Platform::Attach(World& world) {
@@ -122,6 +131,7 @@ SimulatedArTracker* Platform::simulatedArTracker() { return dynamic_cast<Simulat
 HeadlessNetworkReachability* Platform::headlessNetwork() {
   return dynamic_cast<HeadlessNetworkReachability*>(network_.get());
 }
+HeadlessHttpService* Platform::headlessHttp() { return dynamic_cast<HeadlessHttpService*>(http_.get()); }
 HeadlessBrowser* Platform::headlessBrowser() { return dynamic_cast<HeadlessBrowser*>(browser_.get()); }
 
 HeadlessScreen* Platform::headlessScreen() { return dynamic_cast<HeadlessScreen*>(screen_.get()); }

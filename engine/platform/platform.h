@@ -31,6 +31,7 @@ class HeadlessClock;
 class PersistentFiles;
 class PreferenceStore;
 class HttpService;
+class HeadlessHttpService;
 class NetworkReachability;
 class HeadlessNetworkReachability;
 class BrowserService;
@@ -93,8 +94,10 @@ class Platform {
   // The preference store (in memory until opened on a file).
   PreferenceStore& prefs() { return *prefs_; }
   // HTTP GET requests, polled at frame step 2 (after the clock, before the added services).
+  // Headless, simulated time waits for the network (HeadlessHttpService over libcurl).
   HttpService& http() { return *http_; }
   void SetHttp(std::unique_ptr<HttpService> http);
+  HeadlessHttpService* headlessHttp();
   NetworkReachability& network() { return *network_; }
   HeadlessNetworkReachability* headlessNetwork();
   BrowserService& browser() { return *browser_; }
