@@ -13,6 +13,7 @@
 #include "engine/input/input_source.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/device.h"
+#include "engine/platform/http_headless.h"
 #include "engine/platform/network.h"
 #include "engine/platform/persistent_files.h"
 #include "engine/platform/platform.h"
@@ -137,6 +138,8 @@ bool HeadlessRun::Prepare() {
     platform.headlessClock()->SetStart(start);
   }
   platform.headlessNetwork()->SetReachable(script_.reachable);
+  // Simulated time waits for the network: replies land a fixed number of frames after requests.
+  if (auto* http = platform.headlessHttp()) http->SetLatency(script_.latency);
 
   // The persistent data folder, its files and the preference store.
   std::string data = options_.data.empty() ? DefaultDataFolder() : options_.data;

@@ -387,8 +387,10 @@ ScriptResult ParseScript(std::string_view text, const std::string& displayPath) 
   }
   if (const ContentValue* perms = root.Get("permissions")) p.Permissions(*perms, s.permissions, "permissions");
   if (const ContentValue* net = root.Get("network"); net && p.Map(*net, "network")) {
-    p.Keys(*net, {"reachable"}, "network");
+    p.Keys(*net, {"reachable", "latency"}, "network");
     p.Read(net->Get("reachable"), s.reachable, "network.reachable");
+    if (p.Read(net->Get("latency"), s.latency, "network.latency"))
+      p.CheckSeconds(*net->Get("latency"), s.latency, "network.latency");
   }
   if (const ContentValue* pl = root.Get("plugin")) p.PluginChoices(*pl, s.plugin);
   if (const ContentValue* events = root.Get("events"); events && !events->isNull()) {

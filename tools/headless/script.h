@@ -71,6 +71,7 @@ struct Script {
   std::vector<std::pair<std::string, std::string>> files;
   std::map<std::string, std::string> permissions;
   bool reachable = true;
+  double latency = 0;  // simulated seconds between an HTTP request and its reply
   engine::PluginUserChoices plugin;  // how the simulated user answers the device plugin's screens
   std::vector<ScriptEvent> events;  // sorted by time, stable
 };

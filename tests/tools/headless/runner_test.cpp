@@ -9,8 +9,10 @@
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/ar/ar_trackable.h"
+#include "engine/platform/http.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -171,6 +173,55 @@ TEST_F(RunnerTest, BadScriptsAndContentExitTwoWithTheReason) {
   r = RunOnce((dir.path() / "data").string(), (dir.path() / "bad.log").string());
   EXPECT_EQ(r.first, 2);
   EXPECT_NE(r.second.find("scenes/main.yaml:2:35: P: unknown component type 'Nope'"), std::string::npos) << r.second;
+}
+
+// Asks the data server for "/slow" in frames 1 and 10 and logs each reply in the frame it lands.
+struct NetworkProbe : Behaviour {
+  ENGINE_COMPONENT(NetworkProbe, Behaviour)
+ public:
+  void Update() override {
+    Platform& platform = *Platform::Current();
+    if (Time::frameCount() == 1 || Time::frameCount() == 10) {
+      requests_.push_back(platform.http().Get(platform.settings().dataServer + "/slow"));
+      Log::Info("asked");
+    }
+    std::erase_if(requests_, [](const std::shared_ptr<HttpRequest>& r) {
+      if (r->isDone()) Log::Info("reply '" + r->text() + "'" + r->error());
+      return r->isDone();
+    });
+  }
+
+ private:
+  std::vector<std::shared_ptr<HttpRequest>> requests_;
+};
+
+TEST(RunnerNetworkTest, ASlowServerGivesTheSameLogEveryRunWithRepliesAfterTheirLatency) {
+  Registry::Global().Add<NetworkProbe>();
+  test_support::HttpTestServer server;
+  server.AddDelayed("/slow", std::chrono::milliseconds(200), "late but sure");
+  test_support::TempFolder dir;
+  Write(dir.path() / "content/app.yaml",
+        "scenes: [scenes/main.yaml]\nsettings: {dataServer: \"" + server.baseUrl() + "\"}\n");
+  Write(dir.path() / "content/scenes/main.yaml", "objects:\n  - {name: Probe, components: [{type: NetworkProbe}]}\n");
+  auto run = [&](const std::string& network, const std::string& name) {
+    Write(dir.path() / (name + ".yaml"), "stop: {frames: 45}\nnetwork: " + network + "\n");
+    tools::RunOptions o;
+    o.content = (dir.path() / "content").string();
+    o.data = (dir.path() / ("data-" + name)).string();
+    o.script = (dir.path() / (name + ".yaml")).string();
+    o.log = (dir.path() / (name + ".log")).string();
+    std::ostringstream errors;
+    o.errors = &errors;
+    EXPECT_EQ(tools::HeadlessRun(o).Run(), 0) << errors.str();
+    std::ifstream in(o.log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string reply = "info\treply 'late but sure'\n";
+  EXPECT_EQ(run("{}", "first"), "1\tinfo\tasked\n2\t" + reply + "10\tinfo\tasked\n11\t" + reply);
+  EXPECT_EQ(run("{}", "second"), run("{}", "first")) << "the same script, the same log, to the line";
+  EXPECT_EQ(run("{latency: 0.5}", "latency"), "1\tinfo\tasked\n10\tinfo\tasked\n31\t" + reply + "40\t" + reply);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ stop: {page: End}
 prefs: {currentPlayer: "Ana", level: 3, scale: 0.5, code: "7"}
 files: {"/pbsdkdata/playerprefs/cubeScaleFactor": "0.072"}
 permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: denied}
-network: {reachable: false}
+network: {reachable: false, latency: 0.25}
 events:
   - {at: 10.0, set: {object: "CubeRoot", position: [0, 0, 0], rotation: [0, -90, 0], jitter: 0.0001}}
   - {at: 1.0, key: left, for: 0.5}
@@ -48,6 +48,7 @@ TEST(ScriptTest, EveryKeyAndEventKind) {
   EXPECT_EQ(s.files[0].second, "0.072");
   EXPECT_EQ(s.permissions.at("READ_EXTERNAL_STORAGE"), "denied");
   EXPECT_FALSE(s.reachable);
+  EXPECT_EQ(s.latency, 0.25);
   ASSERT_EQ(s.events.size(), 12u);
   using K = ScriptEvent::Kind;
   std::vector<K> kinds;
@@ -136,6 +137,8 @@ TEST(ScriptTest, ValuesThatWouldHangOrMisleadAreRefusedWhenRead) {
       {"stop: {seconds: 1e300}\n", "s.yaml:1:17: stop.seconds: at most 86400 seconds"},
       {"frameTime: 1e-30\n", "s.yaml:1:12: frameTime: expected seconds per frame from 0.0001 to 1, found 1e-30"},
       {"frameTime: 2\n", "s.yaml:1:12: frameTime: expected seconds per frame from 0.0001 to 1, found 2"},
+      {"network: {latency: -1}\n", "s.yaml:1:20: network.latency: the time must not be negative"},
+      {"network: {latency: .inf}\n", "s.yaml:1:20: network.latency: expected a finite number of seconds"},
       {"events:\n  - {at: -.inf, pause: true}\n", "s.yaml:2:10: event.at: expected a finite number of seconds"},
       {"events:\n  - {at: 1, key: lfet}\n", "s.yaml:2:18: event.key: unknown key name 'lfet' (did you mean 'left'?)"},
       {"events:\n  - {at: 1, key: left, for: -2}\n", "s.yaml:2:29: event.for: the time must not be negative"},
