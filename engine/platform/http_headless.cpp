@@ -38,7 +38,8 @@ std::shared_ptr<HttpRequest> HeadlessHttpService::Get(std::string url, HttpOptio
 }
 
 void HeadlessHttpService::Drop(const HttpRequest* request) {
-  auto it = std::find_if(pending_.begin(), pending_.end(), [request](const Pending& p) { return p.request.get() == request; });
+  auto it = std::find_if(pending_.begin(), pending_.end(),
+                         [request](const Pending& p) { return p.request.get() == request; });
   if (it == pending_.end()) return;
   std::shared_ptr<HttpRequest> transfer = std::move(it->transfer);
   pending_.erase(it);
