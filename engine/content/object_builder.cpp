@@ -65,8 +65,10 @@ class Builder final : public FieldContext {
     p.assign = std::move(assign);
     if (const ContentValue* res = at.Get("resource")) {
       std::string error;
-      GameObject* root = assets_ && res->isScalar() ? assets_->LoadTemplateRoot(res->scalar, &error) : nullptr;
+      std::shared_ptr<Asset> holder;
+      GameObject* root = assets_ && res->isScalar() ? assets_->LoadTemplateRoot(res->scalar, &error, &holder) : nullptr;
       if (!root) Error(*res, where_, error.empty() ? "no template resource " + Describe(*res) : error);
+      if (root && building_) building_->KeepAlive(std::move(holder));
       p.assign(root);
       return;
     }
@@ -218,7 +220,9 @@ class Builder final : public FieldContext {
         continue;
       }
       where_ = typeName + "." + key;
+      building_ = raw;
       field->read(*raw, value, *this);
+      building_ = nullptr;
       where_.clear();
     }
   }
@@ -291,6 +295,7 @@ class Builder final : public FieldContext {
   std::string file_;
   bool scene_;
   std::string where_;
+  Component* building_ = nullptr;  // the component whose fields are being read
   std::vector<Pending> pending_;
   std::vector<Ref<GameObject>> made_;
   BuildResult result_;

@@ -21,8 +21,11 @@ class AssetSource {
  public:
   virtual ~AssetSource() = default;
   virtual std::shared_ptr<Asset> LoadAssetOfType(std::string_view path, std::type_index type, std::string* error) = 0;
-  // The root of a cached template ("Cube"), for `{resource: Cube}` object references.
-  virtual GameObject* LoadTemplateRoot(std::string_view path, std::string* error) = 0;
+  // The root of a cached template ("Cube"), for `{resource: Cube}` object references. `holder`
+  // receives the asset that owns the root: the referring component keeps it, so releasing unused
+  // assets cannot destroy a template that a live object still names.
+  virtual GameObject* LoadTemplateRoot(std::string_view path, std::string* error,
+                                       std::shared_ptr<Asset>* holder) = 0;
 };
 
 struct BuildResult {

@@ -252,8 +252,10 @@ std::shared_ptr<Asset> ResourceStore::LoadAssetOfType(std::string_view path, std
   return Load(path, type, error);
 }
 
-GameObject* ResourceStore::LoadTemplateRoot(std::string_view path, std::string* error) {
-  return LoadTemplate(path, error);
+GameObject* ResourceStore::LoadTemplateRoot(std::string_view path, std::string* error, std::shared_ptr<Asset>* holder) {
+  auto asset = std::dynamic_pointer_cast<TemplateAsset>(Load(path, typeid(TemplateAsset), error));
+  if (holder) *holder = asset;
+  return asset ? asset->root() : nullptr;
 }
 
 std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(std::string_view path, std::type_index type) {

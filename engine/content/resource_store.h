@@ -94,7 +94,7 @@ class ResourceStore final : public AssetSource {
 
   // AssetSource
   std::shared_ptr<Asset> LoadAssetOfType(std::string_view path, std::type_index type, std::string* error) override;
-  GameObject* LoadTemplateRoot(std::string_view path, std::string* error) override;
+  GameObject* LoadTemplateRoot(std::string_view path, std::string* error, std::shared_ptr<Asset>* holder) override;
 
  private:
   struct Located {

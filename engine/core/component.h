@@ -3,6 +3,7 @@
 // creation (Awake) -> enable -> first frame (Start) -> Update / LateUpdate ... -> disable -> destroy.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -18,7 +19,7 @@ class Component : public Object {
  public:
   Component() = default;
   // A copy belongs to no object until attached.
-  Component(const Component& other) : Object(other) {}
+  Component(const Component& other) : Object(other), keptAlive_(other.keptAlive_) {}
   ~Component() override = default;
 
   static TypeInfo& StaticType() {
@@ -45,6 +46,12 @@ class Component : public Object {
   // True once the creation call ran (or, for plain components, once on a live active object).
   bool awoken() const { return awoken_; }
 
+  // Holds something this component refers to without a typed field owning it (the template
+  // behind a `{resource: …}` object reference), for as long as the component or its copies live.
+  void KeepAlive(std::shared_ptr<const void> owner) {
+    if (owner) keptAlive_.push_back(std::move(owner));
+  }
+
  protected:
   // Engine components use this to react to being attached (a box collider takes the bounds of
   // the renderer already there). Runs before the creation call.
@@ -54,6 +61,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+  std::vector<std::shared_ptr<const void>> keptAlive_;
   bool awoken_ = false;
   bool destroying_ = false;
 };

@@ -163,5 +163,25 @@ TEST_F(ResourceStoreTest, ReleaseUnusedKeepsWhatLiveObjectsUse) {
   EXPECT_EQ(store->cachedCount(), 0u);
 }
 
+TEST_F(ResourceStoreTest, ATemplateNamedByALiveObjectIsNotReleased) {
+  WriteFile(root / "Reticle.yaml", "name: Reticle\n");
+  WriteFile(root / "Rig.yaml", "name: Rig\ncomponents: [{type: Marker, target: {resource: Reticle}}]\n");
+  GameObject* rig = world.Instantiate(*store->LoadTemplate("Rig"));
+  world.Step();
+  store->ReleaseUnusedAssets();
+  world.Step();
+  Marker* marker = rig->GetComponent<Marker>();
+  ASSERT_NE(marker->target.get(), nullptr) << "the reticle template went while the rig names it";
+  EXPECT_EQ(marker->target->name(), "Reticle");
+  EXPECT_NE(world.Instantiate(*marker->target.get()), nullptr);
+
+  world.Destroy(rig);
+  world.Step();
+  store->ReleaseUnusedAssets();
+  world.Step();
+  store->ReleaseUnusedAssets();
+  EXPECT_EQ(store->cachedCount(), 0u) << "nothing names the templates any more";
+}
+
 }  // namespace
 }  // namespace engine
