@@ -26,6 +26,10 @@ void FlennTrackableEventHandler::Start() {
   if (auto* trackable = GetComponent<engine::ArTrackable>()) {
     trackable_ = trackable;
     trackable->statusChanged.Add(this, &FlennTrackableEventHandler::OnTrackableStateChanged);
+    // The tracker can report before this first frame (a cube already in view when the dataset
+    // loads); that change was raised to nobody, so the status found here is taken as one.
+    if (CountsAsTracked(trackable->status()))
+      OnTrackableStateChanged(engine::ArTrackableStatus::NoPose, trackable->status());
   }
 }
 

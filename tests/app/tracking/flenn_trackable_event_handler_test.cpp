@@ -28,6 +28,22 @@ TEST_F(FlennTrackableEventHandlerTest, StatusesTwoToFourCountAsTracked) {
   }
 }
 
+TEST_F(FlennTrackableEventHandlerTest, ACubeAlreadyInViewWhenTheDatasetLoadsIsFound) {
+  // The tracker may report a status before the handler's first frame subscribes to changes
+  // (the cube held up while the camera starts): the handler must take the status it finds.
+  FlennMultiTarget* hub = MakeHub();
+  tracking_test::NotificationLog log(*hub);
+  world.CreateGameObject("Generator")->AddComponent<FlennMultiTargetGenerator>();
+  world.Step();
+  platform->arTracker().Init();
+  tracker().SetStatus("Alpha", ArTrackableStatus::Tracked);
+  world.RunFrames(4);
+  ASSERT_NE(Handler("Alpha"), nullptr);
+  EXPECT_TRUE(Handler("Alpha")->isTracking);
+  EXPECT_TRUE(hub->isTracking());
+  EXPECT_EQ(log.events, std::vector<std::string>{"found"});
+}
+
 TEST_F(FlennTrackableEventHandlerTest, TrackedTimeAddsUpOverSightingsUntilTheLock) {
   FlennMultiTarget* hub = StartTracking();
   See("Alpha", ArTrackableStatus::Tracked);
