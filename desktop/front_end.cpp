@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "desktop/window/driver_allocations.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_source.h"
@@ -30,6 +31,7 @@ constexpr int kDefaultFrameRate = 60;
 FrontEnd::FrontEnd() = default;
 
 FrontEnd::~FrontEnd() {
+  audio_.reset();
   input_.reset();
   renderer_.reset();  // GL objects go while the context is still there
   DestroyRenderTarget(&screen_);
@@ -74,8 +76,14 @@ bool FrontEnd::Start(engine::World& world, engine::Platform& platform, const Fro
   input_ = std::make_unique<InputMapping>(engine::InputSource::Of(platform));
   renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] { Render(); });
   if (!offscreen()) {
-    DriverAllocations driver;  // the gamepad layer keeps its device lists to the end
+    DriverAllocations driver;  // the gamepad layer and the sound server keep theirs to the end
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    audio_ = std::make_unique<AudioOutput>();
+    std::string why;
+    if (!audio_->Open(&why)) {
+      engine::Log::Warning("Playing without sound: " + why);
+      audio_.reset();
+    }
   }
   return true;
 }
@@ -151,6 +159,7 @@ void FrontEnd::Render() {
 }
 
 void FrontEnd::EndFrame() {
+  if (audio_) audio_->mixer().Update(engine::CollectAudioMix(*world_), world_->paused());
   if (input_->TakeScreenshotRequest()) SaveScreenshotToDataFolder();
   if (offscreen()) return;
   window_.Present(screen_);

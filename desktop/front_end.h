@@ -1,5 +1,6 @@
 #pragma once
-// The desktop front end of a run: a window showing every frame the world draws, with the window's
+// The desktop front end of a run: a window showing every frame the world draws and a sound device
+// playing what its audio sources play, with the window's
 // size and density as the engine's screen. The screen model (the platform's screen) and the window
 // follow each other: the user resizing the window resizes the screen (portrait when taller than
 // wide), and the app turning the screen turns the window. Frames are paced to the world's target
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/audio/audio_output.h"
 #include "desktop/device_shape.h"
 #include "desktop/input/input_mapping.h"
 #include "desktop/render/scene_renderer.h"
@@ -65,6 +67,7 @@ class FrontEnd {
   GlWindow window_;
   std::unique_ptr<SceneRenderer> renderer_;
   std::unique_ptr<InputMapping> input_;
+  std::unique_ptr<AudioOutput> audio_;
   RenderTarget screen_;
   FrameStats stats_;
   int renderHook_ = -1;
