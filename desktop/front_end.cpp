@@ -31,7 +31,9 @@ constexpr int kDefaultFrameRate = 60;
 FrontEnd::FrontEnd() = default;
 
 FrontEnd::~FrontEnd() {
+  if (recorder_ && recorder_->running()) StopRecording();
   audio_.reset();
+  painter_.reset();
   input_.reset();
   renderer_.reset();  // GL objects go while the context is still there
   DestroyRenderTarget(&screen_);
@@ -78,6 +80,19 @@ bool FrontEnd::Start(engine::World& world, engine::Platform& platform, const Fro
   if (!offscreen()) {
     DriverAllocations driver;  // the gamepad layer and the sound server keep theirs to the end
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // The device plugin's desktop form, with its screens drawn in the window and its recordings
+    // made here. Offscreen runs keep the scripted plugin: they are scripted throughout.
+    auto plugin = std::make_unique<DesktopDevicePlugin>(
+        platform.dataFolder(),
+        DesktopDevicePlugin::Recorder{
+            [this](bool deviceResolution, int resolution, int frameRate) {
+              return StartRecording(deviceResolution, resolution, frameRate);
+            },
+            [this] { StopRecording(); }});
+    plugin_ = plugin.get();
+    platform.SetDevicePlugin(std::move(plugin));
+    painter_ = std::make_unique<ScreenPainter>();
+    if (!painter_->Init(error)) return false;
     audio_ = std::make_unique<AudioOutput>();
     std::string why;
     if (!audio_->Open(&why)) {
@@ -140,6 +155,7 @@ bool FrontEnd::BeginFrame(float* deltaTime) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
     else if (e.type == SDL_WINDOWEVENT) HandleWindowEvent(e.window.event);
+    else if (plugin_ && plugin_->front()) HandleScreenEvent(e);
     else input_->Handle(e);
   }
   input_->EndEvents(*deltaTime);
@@ -155,6 +171,7 @@ void FrontEnd::Render() {
   }
   if (!screen_.framebuffer) return;
   stats_ = renderer_->Render(*world_, screen_);
+  if (plugin_ && plugin_->front()) painter_->Paint(*plugin_->front(), screen_);
   ++framesDrawn_;
 }
 
@@ -162,6 +179,11 @@ void FrontEnd::EndFrame() {
   if (audio_) audio_->mixer().Update(engine::CollectAudioMix(*world_), world_->paused());
   if (input_->TakeScreenshotRequest()) SaveScreenshotToDataFolder();
   if (offscreen()) return;
+  if (recorder_ && recorder_->running()) {
+    Frame f = ReadFrame(screen_);
+    recorder_->PushFrame(f.rgba.data(), f.width, f.height,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - recordingStart_).count());
+  }
   window_.Present(screen_);
   int fps = world_->targetFrameRate() > 0 ? world_->targetFrameRate() : kDefaultFrameRate;
   auto due = frameStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -184,6 +206,78 @@ void FrontEnd::SaveScreenshotToDataFolder() {
   std::string error;
   if (WritePng(path, ReadFrame(screen_), &error)) engine::Log::Info("Screenshot saved: " + path);
   else engine::Log::Warning("Screenshot not saved: " + error);
+}
+
+void FrontEnd::HandleScreenEvent(const SDL_Event& e) {
+  PluginScreen& screen = *plugin_->front();
+  const int buttons = static_cast<int>(screen.buttons.size());
+  if (e.type == SDL_KEYDOWN) {
+    switch (e.key.keysym.sym) {
+      case SDLK_LEFT: screen.focused = std::max(0, screen.focused - 1); break;
+      case SDLK_RIGHT:
+      case SDLK_TAB: screen.focused = buttons ? (screen.focused + 1) % buttons : 0; break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+      case SDLK_SPACE: plugin_->Choose(screen.focused); break;
+      // Escape cancels what may be cancelled, and otherwise takes the first (refusing) button.
+      case SDLK_ESCAPE: plugin_->Choose(screen.cancelable ? -1 : 0); break;
+      default: break;
+    }
+    return;
+  }
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_.window(), &ww, &wh);
+    window_.PixelSize(&pw, &ph);
+    float sx = ww > 0 ? static_cast<float>(pw) / ww : 1, sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
+    int hit = ButtonAt(LayOutScreen(screen, screen_.width, screen_.height), e.button.x * sx,
+                       static_cast<float>(screen_.height) - e.button.y * sy);
+    if (hit >= 0) plugin_->Choose(hit);
+  }
+  // A finger or button lifted over the screen still lifts in the app, which saw it go down.
+  if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) input_->Handle(e);
+}
+
+bool FrontEnd::StartRecording(bool deviceResolution, int resolution, int frameRate) {
+  const std::string& data = platform_->dataFolder();
+  engine::ScreenService& screen = platform_->screen();
+  if (data.empty() || screen.width() <= 0 || screen.height() <= 0) return false;
+  std::filesystem::path folder = std::filesystem::path(data) / "Recordings";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::time_t t = std::time(nullptr);
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+  RecordingSettings settings;
+  settings.path = (folder / ("cubestory-" + std::string(stamp) + ".mp4")).string();
+  // The bridge's resolution is the recording's height (the shorter side in landscape); the
+  // width follows the window's shape.
+  settings.height = deviceResolution ? screen.height() : std::clamp(resolution, 16, 4320);
+  settings.width = static_cast<int>(std::lround(settings.height * static_cast<double>(screen.width()) / screen.height()));
+  settings.frameRate = frameRate > 0 ? frameRate : 30;
+  recorder_ = std::make_unique<ScreenRecorder>();
+  std::string error;
+  if (!recorder_->Start(settings, &error)) {
+    engine::Log::Warning("Recording not started: " + error);
+    recorder_.reset();
+    return false;
+  }
+  recordingStart_ = std::chrono::steady_clock::now();
+  if (audio_) audio_->SetTap([rec = recorder_.get()](const float* s, int frames) { rec->PushAudio(s, frames); });
+  engine::Log::Info("Recording to " + settings.path);
+  return true;
+}
+
+void FrontEnd::StopRecording() {
+  if (!recorder_) return;
+  if (audio_) audio_->SetTap(nullptr);
+  std::string error;
+  if (recorder_->Stop(&error))
+    engine::Log::Info("Recording saved: " + recorder_->settings().path + " (" + std::to_string(recorder_->framesEncoded()) +
+                      " frames, " + std::to_string(recorder_->framesDropped()) + " dropped)");
+  else
+    engine::Log::Warning(error);
+  recorder_.reset();
 }
 
 void FrontEnd::Detach() {

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "desktop/audio/audio_output.h"
+#include "desktop/device/desktop_device_plugin.h"
+#include "desktop/device/screen_painter.h"
 #include "desktop/device_shape.h"
+#include "desktop/recording/screen_recorder.h"
 #include "desktop/input/input_mapping.h"
 #include "desktop/render/scene_renderer.h"
 #include "desktop/screenshot.h"
@@ -60,6 +63,10 @@ class FrontEnd {
   void HandleWindowEvent(int event);
   void FollowScreen();
   void SaveScreenshotToDataFolder();
+  // The plugin's front screen takes the keys and clicks while it is open.
+  void HandleScreenEvent(const SDL_Event& event);
+  bool StartRecording(bool deviceResolution, int resolution, int frameRate);
+  void StopRecording();
 
   engine::World* world_ = nullptr;
   engine::Platform* platform_ = nullptr;
@@ -68,6 +75,10 @@ class FrontEnd {
   std::unique_ptr<SceneRenderer> renderer_;
   std::unique_ptr<InputMapping> input_;
   std::unique_ptr<AudioOutput> audio_;
+  DesktopDevicePlugin* plugin_ = nullptr;  // owned by the platform
+  std::unique_ptr<ScreenPainter> painter_;
+  std::unique_ptr<ScreenRecorder> recorder_;
+  std::chrono::steady_clock::time_point recordingStart_;
   RenderTarget screen_;
   FrameStats stats_;
   int renderHook_ = -1;

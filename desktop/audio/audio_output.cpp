@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include "desktop/window/driver_allocations.h"
+
 namespace desktop {
 
 AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open(std::string* error) {
+  DriverAllocations driver;  // the sound server's client keeps a few of its own
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = std::string("no audio: ") + SDL_GetError();
     return false;
@@ -33,6 +36,7 @@ bool AudioOutput::Open(std::string* error) {
 
 void AudioOutput::Close() {
   if (device_ == 0) return;
+  DriverAllocations driver;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

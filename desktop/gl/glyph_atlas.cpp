@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "desktop/window/driver_allocations.h"
+
 namespace desktop {
 
 struct GlyphAtlas::Face {
@@ -57,6 +59,7 @@ bool GlyphAtlas::Place(int width, int height, Page** page, int* x, int* y) {
     return p.shelfY + height <= kPageSize;
   };
   if (pages_.empty() || !fits(pages_.back())) {
+    DriverAllocations driver;
     Page p;
     glGenTextures(1, &p.texture);
     glBindTexture(GL_TEXTURE_2D, p.texture);

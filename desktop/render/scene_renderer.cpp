@@ -1,6 +1,7 @@
 #include "desktop/render/scene_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "desktop/render/image_fill.h"
@@ -76,6 +77,7 @@ bool SceneRenderer::Init(std::string* error) {
 
 FrameStats SceneRenderer::Render(const engine::World& world, const RenderTarget& screen) {
   FrameStats stats;
+  const auto started = std::chrono::steady_clock::now();
   if (++frames_ % kSweepEveryFrames == 0) {
     textures_.Sweep();
     glyphs_.Sweep();
@@ -114,6 +116,7 @@ FrameStats SceneRenderer::Render(const engine::World& world, const RenderTarget&
                                       -100000.0f, 100000.0f);
   stats.drawCalls += list_->Flush(shader_, pixels);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return stats;
 }
 

@@ -39,6 +39,7 @@ namespace desktop {
 struct FrameStats {
   int drawCalls = 0;
   int cameras = 0;
+  double submitSeconds = 0;  // CPU time to hand the frame to GL (not to draw it)
 };
 
 class SceneRenderer {

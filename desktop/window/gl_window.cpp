@@ -90,6 +90,7 @@ float GlWindow::DisplayDpi() const {
 }
 
 void GlWindow::Present(const RenderTarget& screen) {
+  DriverAllocations driver;  // the first swap sets up the driver's presentation
   int w = 0, h = 0;
   PixelSize(&w, &h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);

@@ -1,0 +1,120 @@
+// The desktop front end's figures: the bundled story's frame drawn at 1280 x 720 under the
+// machine's GL (the CPU time of submitting it, its draw calls, and the whole frame to the last
+// pixel), and the audio mix of eight playing sources as a share of one core.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "desktop/audio/voice_mixer.h"
+#include "desktop/front_end.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/platform/platform.h"
+#include "tools/headless/runner.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the bundled story offscreen and measures every frame after the page has opened.
+class MeasuringDriver final : public tools::FrameDriver {
+ public:
+  static constexpr int kWarmUpFrames = 300;  // the gate page open, its options shown
+
+  bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
+    desktop::FrontEndOptions options;
+    options.device = {1280, 720, 0};
+    options.screenshot = "/dev/null";  // offscreen; the last frame goes nowhere
+    return frontEnd.Start(world, platform, options, error);
+  }
+  bool BeginFrame(float* deltaTime) override {
+    frameStart = Clock::now();
+    return frontEnd.BeginFrame(deltaTime);
+  }
+  void EndFrame() override {
+    glFinish();  // the frame is only done when its last pixel is
+    frontEnd.EndFrame();
+    if (++frames <= kWarmUpFrames) return;
+    const desktop::FrameStats& s = frontEnd.lastStats();
+    submitSeconds += s.submitSeconds;
+    frameSeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
+    maxDrawCalls = std::max(maxDrawCalls, s.drawCalls);
+    ++measured;
+  }
+  bool Finish(std::string*) override { return true; }
+  bool runsUntilClosed() const override { return false; }
+
+  desktop::FrontEnd frontEnd;
+  Clock::time_point frameStart;
+  int frames = 0, measured = 0, maxDrawCalls = 0;
+  double submitSeconds = 0, frameSeconds = 0;
+};
+
+void BM_StoryFrameAt720p(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const auto content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+  for (auto _ : state) {
+    MeasuringDriver driver;
+    std::ostringstream transcript, errors;
+    tools::RunOptions options;
+    options.content = content.string();
+    options.data = (std::filesystem::temp_directory_path() / "desktop_bench_data").string();
+    options.frames = MeasuringDriver::kWarmUpFrames + static_cast<int>(state.range(0));
+    options.transcript = &transcript;
+    options.errors = &errors;
+    options.driver = &driver;
+    tools::HeadlessRun run(options);
+    if (run.Run() != 0 || driver.measured == 0) {
+      state.SkipWithError(("the story did not run: " + errors.str()).c_str());
+      return;
+    }
+    state.SetIterationTime(driver.frameSeconds);
+    state.counters["submit_ms"] = driver.submitSeconds / driver.measured * 1e3;
+    state.counters["frame_ms"] = driver.frameSeconds / driver.measured * 1e3;
+    state.counters["draw_calls"] = driver.maxDrawCalls;
+    state.counters["frames"] = driver.measured;
+    state.SetLabel(driver.frontEnd.rendererName());
+  }
+}
+BENCHMARK(BM_StoryFrameAt720p)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Eight looping 44.1 kHz stereo sources (resampled to the device's 48 kHz), mixed a device buffer
+// at a time.
+void BM_MixEightSources(benchmark::State& state) {
+  auto platform = engine::Platform::Headless();
+  engine::World world;
+  platform->Attach(world);
+  for (int i = 0; i < 8; ++i) {
+    std::vector<float> samples(44100 * 2 * 2);
+    for (size_t k = 0; k < samples.size(); ++k)
+      samples[k] = 0.1f * std::sin(static_cast<float>(k / 2) * 0.05f * static_cast<float>(i + 1));
+    auto* source = world.CreateGameObject("Source")->AddComponent<engine::AudioSource>();
+    source->clip = std::make_shared<engine::AudioClip>(2, 44100, std::move(samples));
+    source->loop = true;
+    source->pitch = 1.0f + 0.01f * static_cast<float>(i);
+    source->Play();
+  }
+  world.Step();
+  desktop::VoiceMixer mixer;
+  mixer.Update(engine::CollectAudioMix(world), false);
+  std::vector<float> out(1024 * 2);
+  mixer.Mix(out.data(), 1024);
+  for (auto _ : state) {
+    mixer.Mix(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  // A buffer of 1,024 frames lasts 21.3 ms at 48 kHz: the share of a core mixing takes.
+  state.counters["core_share_pct"] =
+      benchmark::Counter(1024.0 / 48000.0 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixEightSources)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
