@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "desktop/audio/voice_mixer.h"
 #include "desktop/front_end.h"
+#include "desktop/recording/screen_recorder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
@@ -114,6 +116,43 @@ void BM_MixEightSources(benchmark::State& state) {
       benchmark::Counter(1024.0 / 48000.0 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixEightSources)->Unit(benchmark::kMicrosecond);
+
+// Ten seconds of a 1280 x 720 window recorded at 720p30 in real time (frames offered at 60 per
+// second, a moving picture, the sound in device buffers): the frames the encoder had to drop.
+void BM_Recording720p30(benchmark::State& state) {
+  for (auto _ : state) {
+    desktop::ScreenRecorder recorder;
+    desktop::RecordingSettings settings;
+    settings.path = (std::filesystem::temp_directory_path() / "desktop_bench_recording.mp4").string();
+    std::string error;
+    if (!recorder.Start(settings, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    std::vector<uint8_t> frame(1280 * 720 * 4);
+    std::vector<float> sound(1024 * 2);
+    const auto start = Clock::now();
+    double pushSeconds = 0;
+    long samples = 0;
+    for (int i = 0; i < 600; ++i) {
+      std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000LL / 60));
+      for (size_t p = 0; p < frame.size(); p += 4) frame[p] = static_cast<uint8_t>(p / 4 % 1280 + i);
+      for (; samples < (i + 1) * 800; samples += 1024) {
+        for (int k = 0; k < 1024; ++k) sound[k * 2] = sound[k * 2 + 1] = 0.3f * std::sin(0.06f * static_cast<float>(samples + k));
+        recorder.PushAudio(sound.data(), 1024);
+      }
+      auto before = Clock::now();
+      recorder.PushFrame(frame.data(), 1280, 720, std::chrono::duration<double>(before - start).count());
+      pushSeconds += std::chrono::duration<double>(Clock::now() - before).count();
+    }
+    if (!recorder.Stop(&error)) state.SkipWithError(error.c_str());
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["frames_encoded"] = recorder.framesEncoded();
+    state.counters["frames_dropped"] = recorder.framesDropped();
+    state.counters["push_ms"] = pushSeconds / 600 * 1e3;  // what a frame costs the main thread
+  }
+}
+BENCHMARK(BM_Recording720p30)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
