@@ -11,5 +11,6 @@ CommandRunner AddPlayCommand(CLI::App& app);
 CommandRunner AddServeCommand(CLI::App& app);
 CommandRunner AddCheckCommand(CLI::App& app);
 CommandRunner AddTypesCommand(CLI::App& app);
+CommandRunner AddExploreCommand(CLI::App& app);
 
 }  // namespace tools

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   add(tools::AddServeCommand);
   add(tools::AddCheckCommand);
   add(tools::AddTypesCommand);
+  add(tools::AddExploreCommand);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

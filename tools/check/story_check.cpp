@@ -146,6 +146,9 @@ class Checker {
         Warn(page.at, page.resource.empty() ? "the page '" + page.name + "' is not a start page and no link leads to it; it never plays"
                                             : "no path of options leads to the page '" + page.name + "' from a start page");
       }
+      if (page.options.empty() && page.tag != "Ending")
+        Warn(page.at, "the page '" + page.name + "' has no options and is not marked as an ending (tag: Ending); "
+                      "explore counts it as a dead end");
       Links(page);
       Conditions(page);
       SideConflicts(page);

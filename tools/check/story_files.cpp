@@ -82,6 +82,7 @@ class FieldRecorder final : public engine::FieldContext {
 // One object of a tree as the story sees it.
 struct ObjectNode {
   std::string name;
+  std::string tag;
   int parent = -1;
   std::vector<std::pair<std::unique_ptr<engine::Component>, FileMark>> components;
   std::map<std::string, FileMark> fieldMarks;  // "<Type>.<field>" -> the value's position
@@ -114,6 +115,7 @@ class TreeReader {
     ObjectNode object;
     object.name = name && name->isScalar() ? name->scalar : std::string();
     object.parent = parent;
+    if (const engine::ContentValue* tag = node.Get("tag"); tag && tag->isScalar()) object.tag = tag->scalar;
     const engine::Registry& registry = engine::Registry::Global();
     if (const engine::ContentValue* comps = node.Get("components"); comps && comps->isSequence()) {
       for (const auto& c : comps->items) {
@@ -164,6 +166,7 @@ class TreeReader {
       p.allowSkipNarration = page->allowSkipNarration;
       p.optionDelay = page->optionDelay;
       p.subtitle = page->subtitleEnglish;
+      p.tag = o.tag;
       p.at = pageAt;
       if (auto it = o.fieldTexts.find("Page.narration"); it != o.fieldTexts.end()) p.narrationField = it->second;
       for (const auto& c : o.components)
@@ -344,6 +347,26 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
       if (it->is_regular_file(ec)) files.push_back(it->path());
   std::sort(files.begin(), files.end());
+  // Assets decode on the store's workers, all at once: images and audio are most of the time a
+  // check takes. The store's own error lines for failed loads are kept out of the output; each
+  // failure is reported below with its file.
+  std::map<std::filesystem::path, std::shared_ptr<engine::ResourceRequest>> decoding;
+  {
+    engine::Log::Sink previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    for (const auto& file : files) {
+      std::string ext = Lower(file.extension().string());
+      if (ext == ".yaml" || !IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
+      std::string path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
+      decoding[file] = store.LoadAsync(path, TypeOfExtension(ext));
+    }
+    auto pending = [&decoding] {
+      for (const auto& [file, request] : decoding)
+        if (!request->isDone()) return true;
+      return false;
+    };
+    while (pending()) world.Step();
+    engine::Log::SetSink(std::move(previous));
+  }
   for (const auto& file : files) {
     std::string ext = Lower(file.extension().string());
     if (!IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
@@ -352,7 +375,13 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
     r.path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
     r.file = std::filesystem::relative(file, dir, ec).generic_string();
     std::string error;
-    auto asset = store.Load(r.path, TypeOfExtension(ext), &error);
+    std::shared_ptr<engine::Asset> asset;
+    if (auto it = decoding.find(file); it != decoding.end()) {
+      asset = it->second->asset();
+      error = it->second->error();
+    } else {
+      asset = store.Load(r.path, TypeOfExtension(ext), &error);
+    }
     if (!asset) {
       std::istringstream lines(error);
       for (std::string line; std::getline(lines, line);)

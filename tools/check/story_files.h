@@ -81,6 +81,7 @@ struct StoryPage {
   bool allowSkipNarration = false;
   float optionDelay = 0;
   std::string subtitle;
+  std::string tag;  // the page object's tag ("Ending" marks an ending)
   bool hasMusic = false, hasFrame = false;
   std::optional<std::string> narrationField;  // the `narration` asset path when given
   std::vector<StoryOption> options;

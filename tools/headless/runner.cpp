@@ -208,7 +208,7 @@ bool HeadlessRun::Prepare() {
   engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes);
   // A first scene that does not load is bad content: report its error lines and stop.
   size_t before = log_.size();
-  if (!world.LoadSceneNow(0)) {
+  if (!world.LoadSceneNow(options_.scene)) {
     std::string all;
     for (size_t i = before; i < log_.size(); ++i) all += (all.empty() ? "" : "\n") + log_[i].text;
     Fail(2, all);

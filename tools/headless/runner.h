@@ -42,6 +42,7 @@ struct RunOptions {
   std::string data;     // persistent data folder; empty = the user's data folder for the app
   std::string script;   // script file; empty = defaults
   std::string log;      // log file; empty = none
+  int scene = 0;        // build index of the scene the run starts in
   int frames = -1;      // overrides the script's stop when >= 0
   std::ostream* transcript = nullptr;
   std::ostream* errors = nullptr;

@@ -38,6 +38,7 @@ std::string Component(const std::string& fields) { return "          - {" + fiel
 
 const char* const kPage =
     "name: End\n"
+    "tag: Ending\n"
     "components:\n"
     "  - {type: Music}\n"
     "  - {type: Page, subtitleEnglish: \"The end.\"}\n"
@@ -86,7 +87,7 @@ std::vector<Case> Cases() {
        {{"scenes/main.yaml", Scene("", "")}},
        {{"scenes/main.yaml:1", L::Error, "the scene has no start page"},
         {"scenes/main.yaml:8", L::Warning, "'Gate' is not a start page and no link leads to it"},
-        {"resources/Pages/End.yaml:4", L::Warning, "no path of options leads to the page 'End'"}}},
+        {"resources/Pages/End.yaml:5", L::Warning, "no path of options leads to the page 'End'"}}},
       {"no cube display", {{"resources/Cube.yaml", kDelete}},
        {{"scenes/main.yaml:8", L::Error, "starts in AR mode, which needs the cube display resources/Cube.yaml"}}},
       {"a cube display without its Cube", {{"resources/Cube.yaml", "name: Cube\n"}},
@@ -95,9 +96,9 @@ std::vector<Case> Cases() {
        {{"scenes/main.yaml", Scene("", "start: true, force2D: true, ")}},
        {{"scenes/main.yaml:8", L::Error, "starts in 2D mode, which needs the cube display resources/2DFrame.yaml"}}},
       {"an unreachable page",
-       {{"resources/Pages/Lost.yaml", "name: Lost\ncomponents:\n  - {type: Music}\n  - {type: Page}\nchildren:\n  - name: Frame\n"},
+       {{"resources/Pages/Lost.yaml", "name: Lost\ntag: Ending\ncomponents:\n  - {type: Music}\n  - {type: Page}\nchildren:\n  - name: Frame\n"},
         {"resources/Audio/Lost.wav", test_support::SilentWav(0.5f)}},
-       {{"resources/Pages/Lost.yaml:4", L::Warning, "no path of options leads to the page 'Lost'"}}},
+       {{"resources/Pages/Lost.yaml:5", L::Warning, "no path of options leads to the page 'Lost'"}}},
       {"a condition on a variable nothing sets",
        {{"scenes/main.yaml", Scene(Child("Also", Component(toEnd) + Component("type: OptionIf, variableName: vists, operation: GreaterThan")))}},
        {{"scenes/main.yaml:18", L::Warning, "nothing sets the story variable 'vists', so it stays 0 and the option 'Also' never shows"}}},
@@ -121,10 +122,13 @@ std::vector<Case> Cases() {
       {"two options that compete for one side",
        {{"scenes/main.yaml", Scene(Child("Also", Component("type: Option, text: Also, linkedPage: End, preferredDirection: Left")))}},
        {{"scenes/main.yaml:17", L::Warning, "the options 'Also' and 'ToEnd' both ask for Left and always show; 'Also' always loses and shows on Up"}}},
+      {"a page with no way on that is not an ending",
+       {{"resources/Pages/End.yaml", "name: End\ncomponents:\n  - {type: Page, subtitleEnglish: \"The end.\"}\n"}},
+       {{"resources/Pages/End.yaml:3", L::Warning, "the page 'End' has no options and is not marked as an ending"}}},
       {"no narration", {{"resources/Audio/End.wav", kDelete}},
-       {{"resources/Pages/End.yaml:4", L::Warning, "the page 'End' has no narration"}}},
+       {{"resources/Pages/End.yaml:5", L::Warning, "the page 'End' has no narration"}}},
       {"narration far longer than its subtitle", {{"resources/Audio/End.wav", test_support::SilentWav(10)}},
-       {{"resources/Pages/End.yaml:4", L::Warning, "the narration of 'End' (10.0 s) is much longer than its subtitle suggests"}}},
+       {{"resources/Pages/End.yaml:5", L::Warning, "the narration of 'End' (10.0 s) is much longer than its subtitle suggests"}}},
       {"a resource nothing uses", {{"resources/Notes.txt", "remember the lamp"}},
        {{"resources/Notes.txt:1", L::Warning, "the resource 'Notes' is not used"}}},
       {"an option below a child of the page",
@@ -183,10 +187,10 @@ TEST(StoryCheckTest, EachFaultIsReportedWhereItIsAndNothingElse) {
   }
 }
 
-TEST(StoryCheckTest, TheBundledContentHasNoErrors) {
+TEST(StoryCheckTest, TheBundledContentIsClean) {
   tools::StoryFiles story = tools::ReadStoryFiles(std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content");
   EXPECT_FALSE(story.pages.empty());
-  for (const auto& f : tools::CheckStory(story)) EXPECT_NE(f.level, tools::FindingLevel::Error) << tools::FormatFinding(f);
+  for (const auto& f : tools::CheckStory(story)) ADD_FAILURE() << tools::FormatFinding(f);
 }
 
 }  // namespace
