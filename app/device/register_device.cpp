@@ -2,6 +2,7 @@
 
 #include "app/device/flenn_android_bridge.h"
 #include "app/device/flenn_ios_bridge.h"
+#include "app/device/recording_manager.h"
 
 void RegisterDeviceComponents(engine::Registry& registry) {
   registry.Add<FlennAndroidBridge>()
@@ -14,4 +15,10 @@ void RegisterDeviceComponents(engine::Registry& registry) {
       .Method("OnDdialogueButtonClicked", &FlennAndroidBridge::OnDdialogueButtonClicked)
       .Method("ScreenRecordingPermission", &FlennAndroidBridge::ScreenRecordingPermission);
   registry.Add<FlennIOSBridge>();
+  registry.Add<RecordingManager>()
+      .Field("fullscreenRecordingCamera", &RecordingManager::fullscreenRecordingCamera)
+      .Field("RecordingButton", &RecordingManager::RecordingButton)
+      .Method("ToggleRecording", &RecordingManager::ToggleRecording)
+      .Method("StopRec", &RecordingManager::StopRec)
+      .Method("ResetBusyStatus", &RecordingManager::ResetBusyStatus);
 }

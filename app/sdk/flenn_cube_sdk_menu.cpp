@@ -7,6 +7,7 @@
 // warning rather than placed under a slot that does not exist.
 #include <algorithm>
 
+#include "app/device/recording_manager.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -14,10 +15,6 @@
 namespace FlennCube {
 
 namespace {
-
-// The recording entry belongs in the menu while the screen recorder uses its device plugin, which
-// it always does in this app.
-constexpr bool kRecordingPluginInUse = true;
 
 void SetInteractable(engine::Transform* button, bool interactable) {
   if (auto* b = button->GetComponent<engine::Button>()) b->SetInteractable(interactable);
@@ -34,7 +31,7 @@ void FlennCubeSDK::RegisterMenuEntries() {
     AddMenuElement(viewSwitchButton, viewSwitchPriority_, false);
     AddMenuElement(headsetCompatabilityButton, headsetCompatabilityPriority_, false);
   }
-  if (kRecordingPluginInUse) AddMenuElement(recordingButton, recordingPriority_, false);
+  if (RecordingManager::isUsingRecordingPlugin) AddMenuElement(recordingButton, recordingPriority_, false);
   RefreshMenuButtonPositions();
 }
 
