@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/device/recording_manager.h"
+#include "app/input/toggle_sprite.h"
 #include "app/remote/flenn_cube_core.h"
+#include "app/sdk/flenn_cube_screen_rotate_manager.h"
 #include "app/sdk/flenn_configuration_file.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/tracking/flenn_multi_target.h"
@@ -21,7 +24,10 @@
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/device_plugin_headless.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless/runner.h"
 
@@ -368,6 +374,76 @@ TEST(SdkMainSceneTest, TheSameScriptGivesTheSameLog) {
   Played second = Play(script);
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(text(first), text(second));
+}
+
+TEST(SdkMainSceneTest, RecordingStartsAndStopsFromTheMenuWithThePluginsAnswers) {
+  struct Sample {
+    bool recording, viewEntries, frozen, onSprite;
+    engine::ScreenOrientation screen;
+  };
+  std::vector<Sample> at;  // at 0.9, 1.4, 2.4, 4.9 and 5.4 s
+  int starts = 0, stops = 0;
+  Played p = Play(std::string(kDevice) +
+                      "permissions: {WRITE_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
+                      "plugin: {recording: accept}\n"
+                      "stop: {seconds: 5.5}\n"
+                      "events:\n"
+                      "  - {at: 1.0, click: {object: SDKCanvas/MenuPanel/Slot3/Record}}\n"
+                      "  - {at: 1.5, click: {object: SDKCanvas/MenuPanel/Slot3/Record}}\n"
+                      "  - {at: 2.0, click: {object: SDKCanvas/MenuPanel/Slot1/ViewSwitch}}\n"
+                      "  - {at: 2.0, orientation: portrait}\n"
+                      "  - {at: 4.5, click: {object: SDKCanvas/MenuPanel/Slot3/Record}}\n"
+                      "  - {at: 5.0, click: {object: SDKCanvas/MenuPanel/Slot3/Record}}\n",
+                  [&](engine::World& world) {
+                    starts = stops = 0;
+                    for (const auto& call : engine::Platform::Current()->headlessDevicePlugin()->calls()) {
+                      starts += call.method == "StartRecordingFromZarn";
+                      stops += call.method == "StopRecordingFromZarn";
+                    }
+                    int f = world.frameCount();
+                    if (f != 54 && f != 84 && f != 144 && f != 294 && f != 324) return;
+                    RecordingManager* recorder = RecordingManager::instance();
+                    engine::GameObject* record = world.Find("SDKCanvas/MenuPanel/Slot3/Record");
+                    engine::GameObject* viewSwitch = world.Find("SDKCanvas/MenuPanel/Slot1/ViewSwitch");
+                    ASSERT_TRUE(recorder && record && viewSwitch);
+                    auto* rotate = FlennCube::FlennCubeScreenRotateManager::instance();
+                    at.push_back({recorder->isRecording(), viewSwitch->GetComponent<engine::Button>()->interactable,
+                                  rotate && rotate->isLockedMode(),
+                                  record->GetComponent<engine::Image>()->sprite ==
+                                      record->GetComponent<ToggleSprite>()->onSprite,
+                                  engine::Screen::orientation()});
+                  });
+  EXPECT_EQ(p.status, 0);
+  ASSERT_EQ(at.size(), 5u);
+  using O = engine::ScreenOrientation;
+  EXPECT_FALSE(at[0].recording);
+  EXPECT_TRUE(at[0].viewEntries);
+  // Answered: recording, the view entries out, the orientation frozen, the on sprite.
+  EXPECT_TRUE(at[1].recording);
+  EXPECT_FALSE(at[1].viewEntries);
+  EXPECT_TRUE(at[1].frozen);
+  EXPECT_TRUE(at[1].onSprite);
+  // The second press was within the busy time and the view switch is out of the menu: the phone
+  // turned upright, but the screen stays as it was.
+  EXPECT_TRUE(at[2].recording);
+  EXPECT_EQ(at[2].screen, O::LandscapeLeft);
+  EXPECT_EQ(FlennCubeSDK::currentViewMode(), FlennCubeSDK::ViewMode::FULLSCREEN);
+  // Stopped: everything undone, and the screen follows the phone again; the press at 5 s was
+  // within the stop's busy time.
+  for (const Sample& s : {at[3], at[4]}) {
+    EXPECT_FALSE(s.recording);
+    EXPECT_TRUE(s.viewEntries);
+    EXPECT_FALSE(s.frozen);
+    EXPECT_FALSE(s.onSprite);
+    EXPECT_EQ(s.screen, O::Portrait);
+  }
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 1);
+  std::vector<std::string> texts;
+  for (const auto& l : p.log)
+    if (l.text.starts_with("HandleRec")) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"HandleRecStartSetup", "HandleRecSaveComplete"}));
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
 }  // namespace
