@@ -204,6 +204,17 @@ HeadsetsConfigurationData HeadsetCompatibilityCore::WhichToUse(
   return chosen;
 }
 
+std::vector<std::string> HeadsetCompatibilityCore::SplitHeadsetList(std::string_view list) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while (true) {
+    size_t comma = list.find(',', at);
+    names.emplace_back(list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+    if (comma == std::string_view::npos) return names;
+    at = comma + 1;
+  }
+}
+
 bool HeadsetCompatibilityCore::IsPlainName(std::string_view name) { return FlennUtility::IsValidKey(name); }
 
 std::optional<std::vector<HeadsetsConfigurationData>> HeadsetCompatibilityCore::ReadProfile(
@@ -398,18 +409,8 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
     UpdateFailed("Download list Server Error: " + RequestErrorText(*listRequest), RequestTooLarge(*listRequest));
     co_return;
   }
-  std::vector<std::string> names;
-  {
-    std::string list = listRequest->text();
-    listRequest.reset();
-    size_t at = 0;
-    while (true) {
-      size_t comma = list.find(',', at);
-      names.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-      if (comma == std::string::npos) break;
-      at = comma + 1;
-    }
-  }
+  std::vector<std::string> names = SplitHeadsetList(listRequest->text());
+  listRequest.reset();
   if (names.size() > limits::kMaxHeadsets) {
     UpdateFailed("Download list refused: " + std::to_string(names.size()) + " names, more than the " +
                      std::to_string(limits::kMaxHeadsets) + " a library may hold",

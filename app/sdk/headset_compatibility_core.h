@@ -98,6 +98,9 @@ class HeadsetCompatibilityCore : public engine::Behaviour {
                                               int screenY, float dpi);
   // year * 10000 + month * 100 + day.
   static int DayNumber(const engine::DateTime& local);
+  // The names of a downloaded list: the text split at ",", empty pieces kept (they are skipped
+  // later, as are names that are not plain).
+  static std::vector<std::string> SplitHeadsetList(std::string_view list);
   // Whether a downloaded headset name may become a file name: not empty, ".", "..", and without
   // "/", "\" or NUL.
   static bool IsPlainName(std::string_view name);

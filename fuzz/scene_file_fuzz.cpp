@@ -1,0 +1,26 @@
+// Content and scene files: YAML read into a content tree, then built as a scene into a world with
+// every component the app registers (as `cubestory play` does with a content folder's scenes).
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/content/object_builder.h"
+#include "engine/content/yaml_reader.h"
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "tools/registration.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static engine::Registry* registry = [] {
+    auto* r = new engine::Registry();
+    engine::RegisterCoreComponents(*r);
+    tools::RegisterAllComponents(*r);
+    return r;
+  }();
+  engine::YamlResult read = engine::ReadYaml(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.yaml");
+  if (!read.ok()) return 0;
+  engine::World world;
+  engine::BuildScene(world, *registry, nullptr, read.value, "fuzz.yaml");
+  world.Step(0.02f);
+  return 0;
+}

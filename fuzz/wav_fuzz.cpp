@@ -1,0 +1,11 @@
+// WAV audio clips, as a content folder or a download brings them.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/assets/wav.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  engine::DecodeWav(std::span<const uint8_t>(data, size));
+  return 0;
+}
