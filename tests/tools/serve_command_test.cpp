@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -150,6 +151,23 @@ TEST_F(ServeCommandTest, ServesAndLogsUntilStopSignal) {
     ASSERT_EQ(kill(serve.pid(), stopSignal), 0);
     EXPECT_EQ(serve.WaitForExit(), 0);
   }
+}
+
+TEST_F(ServeCommandTest, PublishWritesTheStaticSiteAndExits) {
+  const std::filesystem::path site = root_ / "site";
+  ChildProcess publish({"serve", "--root", root_.string(), "--publish", site.string()});
+  ASSERT_TRUE(publish.started());
+  EXPECT_EQ(publish.ReadLine(), "Published " + root_.string() + " as a static site in " + site.string());
+  EXPECT_EQ(publish.WaitForExit(), 0);
+  std::ifstream version(site / "multicube/version");
+  std::string text((std::istreambuf_iterator<char>(version)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "5");
+
+  // An output that already holds a site is never written over.
+  ChildProcess again({"serve", "--root", root_.string(), "--publish", site.string()});
+  ASSERT_TRUE(again.started());
+  EXPECT_EQ(again.WaitForExit(), 1);
+  EXPECT_NE(again.Errors().find("is not empty"), std::string::npos);
 }
 
 TEST_F(ServeCommandTest, BadUsageExitsWithTwo) {
