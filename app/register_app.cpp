@@ -8,6 +8,7 @@
 #include "app/remote/register_remote.h"
 #include "app/sdk/register_sdk_data.h"
 #include "app/sdk/register_sdk_shell.h"
+#include "app/startup/register_startup.h"
 #include "app/story/page.h"
 #include "app/tracking/register_tracking.h"
 #include "engine/core/registry.h"
@@ -26,6 +27,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterInputComponents(registry);
   FlennCube::RegisterSdkShellComponents(registry);
   RegisterTrackingComponents(registry);
+  FlennCube::RegisterStartupComponents(registry);
 }
 
 }  // namespace app
