@@ -127,6 +127,7 @@ void FlennCubeSDK::Initialize() {
       engine::Log::Warning("FlennCubeSDK: no main camera to carry the reticle");
     }
   }
+  initializationComplete_ = true;
   if (OnInitializationComplete.HasSubscribers()) OnInitializationComplete.Raise();
 }
 

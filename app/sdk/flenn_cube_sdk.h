@@ -123,6 +123,9 @@ class FlennCubeSDK : public FlennCubeBase {
   // --- state, for callers and tests ---
   bool isFlashOn() const { return isFlashOn_; }
   bool ardexInited() const { return ardexInited_; }
+  // Initialize has run and OnInitializationComplete has gone out: a listener that comes later
+  // reads this instead of waiting for a notification that will not come again.
+  bool initializationComplete() const { return initializationComplete_; }
   bool menuIsOpen() const { return menuIsOpen_; }
   bool waitingForLandscape() const { return waitingForLandscape_; }
   const std::vector<MenuButton>& menuButtons() const { return menuButtons_; }
@@ -158,6 +161,7 @@ class FlennCubeSDK : public FlennCubeBase {
   engine::Ref<engine::GameObject> reticleInstance_;
   bool isFlashOn_ = false;
   bool ardexInited_ = false;
+  bool initializationComplete_ = false;
   bool waitingForLandscape_ = false;
 
   std::vector<MenuButton> menuButtons_;

@@ -1,8 +1,13 @@
 #include "app/startup/register_startup.h"
 
 #include "app/startup/cube_pop_up_manager.h"
+#include "app/startup/intro_sequence_example_manager.h"
+#include "app/startup/intro_sequencer.h"
 #include "app/startup/notice_page_manager.h"
 #include "app/startup/permission_processor.h"
+#include "app/startup/quick_start_manager.h"
+#include "app/startup/splash_screen_manager.h"
+#include "app/startup/title_screen_manager.h"
 
 namespace FlennCube {
 
@@ -26,6 +31,34 @@ void RegisterStartupComponents(engine::Registry& r) {
   r.Add<CubePopUpManager>()
       .Method("OpenTryCubePage", &CubePopUpManager::OpenTryCubePage)
       .Method("OpenBuyCubePage", &CubePopUpManager::OpenBuyCubePage);
+  r.Add<IntroSequencer>()
+      .Field("debug", &IntroSequencer::debug)
+      .Field("shouldAutoStart", &IntroSequencer::shouldAutoStart)
+      .Method("StartIntroSequencer", &IntroSequencer::StartIntroSequencer);
+  r.Add<SplashScreenManager>()
+      .Field("skipSplashScreen", &SplashScreenManager::skipSplashScreen)
+      .Field("gameSplash", &SplashScreenManager::gameSplash)
+      .Field("splashFadeoutInSec", &SplashScreenManager::splashFadeoutInSec)
+      .Field("logoDuration", &SplashScreenManager::logoDuration)
+      .Field("darkFader", &SplashScreenManager::darkFader)
+      .Field("logoSound", &SplashScreenManager::logoSound)
+      .Field("loadingAnimaRef", &SplashScreenManager::loadingAnimaRef)
+      .Field("Page_FlennCubeRequired", &SplashScreenManager::Page_FlennCubeRequired)
+      .Method("StartSplashSequence", &SplashScreenManager::StartSplashSequence)
+      .Method("OpenFlennCubeUrl", &SplashScreenManager::OpenFlennCubeUrl)
+      .Method("CubePopDone", &SplashScreenManager::CubePopDone)
+      .Method("Init", &SplashScreenManager::Init);
+  r.Add<TitleScreenManager>()
+      .Field("titleScreen", &TitleScreenManager::titleScreen)
+      .Field("flennModeButton", &TitleScreenManager::flennModeButton)
+      .Field("flennModeDisabledSprite", &TitleScreenManager::flennModeDisabledSprite)
+      .Field("ardexBehaviour", &TitleScreenManager::ardexBehaviour)
+      .Method("ShowTitleScreen", &TitleScreenManager::ShowTitleScreen)
+      .Method("PlayInFlennMode", &TitleScreenManager::PlayInFlennMode)
+      .Method("PlayInMobileMode", &TitleScreenManager::PlayInMobileMode)
+      .Method("OpenFlennCubeUrl", &TitleScreenManager::OpenFlennCubeUrl);
+  r.Add<QuickStartManager>().Field("MyGameRoot", &QuickStartManager::MyGameRoot);
+  r.Add<IntroSequenceExampleManager>().Field("trackedObjects", &IntroSequenceExampleManager::trackedObjects);
 }
 
 }  // namespace FlennCube

@@ -1,0 +1,33 @@
+#include "app/startup/quick_start_manager.h"
+
+#include "app/startup/intro_sequencer.h"
+#include "app/tracking/flenn_multi_target.h"
+
+void QuickStartManager::Start() {
+  if (engine::GameObject* root = MyGameRoot.get()) {
+    root->SetActive(false);
+    root->transform()->SetParent(transform());
+  }
+  IntroSequencer* intro = IntroSequencer::instance();
+  if (!intro) {
+    engine::Log::Warning("QuickStartManager: no IntroSequencer; the game root stays hidden");
+    return;
+  }
+  intro->OnIntroSequenceComplete.Add(this, &QuickStartManager::OnIntroDone);
+  intro->StartIntroSequencer();
+}
+
+void QuickStartManager::OnIntroDone() {
+  engine::GameObject* root = MyGameRoot.get();
+  if (!root) return;
+  root->SetActive(true);
+  FlennMultiTarget* hub = FlennMultiTarget::instance();
+  engine::Transform* scaler = hub ? hub->FlennMultiTargetScalerRoot.get() : nullptr;
+  if (!scaler) {
+    engine::Log::Warning("QuickStartManager: no tracking hub scaler root to carry the game root");
+    return;
+  }
+  root->transform()->SetParent(scaler);
+  root->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
+  root->transform()->SetLocalRotation(engine::Quaternion::identity());
+}
