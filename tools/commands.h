@@ -12,5 +12,6 @@ CommandRunner AddServeCommand(CLI::App& app);
 CommandRunner AddCheckCommand(CLI::App& app);
 CommandRunner AddTypesCommand(CLI::App& app);
 CommandRunner AddExploreCommand(CLI::App& app);
+CommandRunner AddGraphCommand(CLI::App& app);
 
 }  // namespace tools

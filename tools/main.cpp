@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   add(tools::AddCheckCommand);
   add(tools::AddTypesCommand);
   add(tools::AddExploreCommand);
+  add(tools::AddGraphCommand);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
