@@ -4,6 +4,7 @@
 #include "app/layout/register_layout.h"
 #include "app/presentation/music.h"
 #include "app/presentation/register_presentation.h"
+#include "app/presentation/register_story_start.h"
 #include "app/presentation/register_turning.h"
 #include "app/remote/register_remote.h"
 #include "app/sdk/register_sdk_data.h"
@@ -20,6 +21,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterPresentationComponents(registry);
   RegisterMusicComponents(registry);
   RegisterTurningComponents(registry);
+  RegisterStoryStartComponents(registry);
   RegisterLayoutComponents(registry);
   FlennCube::RegisterSdkDataComponents(registry);
   FlennCube::RegisterRemoteComponents(registry);

@@ -1,5 +1,6 @@
 #include "app/startup/intro_sequencer.h"
 
+#include "app/presentation/track_once.h"
 #include "app/sdk/flenn_cube_screen_rotate_manager.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/startup/permission_processor.h"
@@ -117,5 +118,6 @@ void IntroSequencer::HandlePermissionProcessDone() {
 void IntroSequencer::EndIntroSequence() {
   FlennCubeSDK* sdk = FlennCubeSDK::instance();
   if (sdk && !FlennCubeSDK::deviceIsTablet()) sdk->AddMenuElement(sdk->viewSwitchButton, kViewSwitchMenuPosition, false);
+  if (TrackOnce* gate = TrackOnce::instance()) gate->IntroDone();
   if (OnIntroSequenceComplete.HasSubscribers()) OnIntroSequenceComplete.Raise();
 }
