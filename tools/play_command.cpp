@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "tools/commands.h"
+#include "tools/content_folder.h"
 #include "tools/headless/runner.h"
 #include "tools/play_window.h"
 
@@ -17,7 +18,8 @@ CommandRunner AddPlayCommand(CLI::App& app) {
   play->add_option("--content", options->content,
                    "The content folder (app.yaml, scenes/, resources/); default ./content when it has an app.yaml")
       ->check(CLI::ExistingDirectory);
-  play->add_option("--data", options->data, "The persistent data folder (default: the user's data folder)");
+  CLI::Option* dataOption =
+      play->add_option("--data", options->data, "The persistent data folder (default: the user's data folder)");
   CLI::Option* headlessFlag =
       play->add_flag("--headless", *headless, "Run without a window: deterministic frames, transcript on stdout");
   play->add_option("--device", window->device, "The window's starting shape: phone, tablet or WIDTHxHEIGHT");
@@ -27,9 +29,31 @@ CommandRunner AddPlayCommand(CLI::App& app) {
       ->check(CLI::ExistingFile);
   play->add_option("--log", options->log, "Write every log line as frame<TAB>level<TAB>text");
   play->add_option("--frames", options->frames, "Stop after this many frames (overrides the script's stop)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            size_t used = 0;
+            try {
+              (void)std::stoll(text, &used);
+            } catch (const std::exception&) {
+              used = 0;
+            }
+            return !text.empty() && used == text.size() ? std::string() : "not a number: '" + text + "'";
+          },
+          "N"))
       ->check(CLI::Range(0, 1 << 30));
-  return [options, headless, window]() -> int {
+  return [options, headless, window, dataOption]() -> int {
     RunOptions o = *options;
+    if (dataOption->count() > 0 && o.data.empty()) {
+      std::cerr << "cubestory play: --data: the data folder is an empty name\n";
+      return 2;
+    }
+    // Outside a content folder there is nothing to play; an empty world would only look like one.
+    ContentFolder folder = FindContentFolder(o.content.empty() ? std::nullopt : std::optional<std::string>(o.content));
+    if (!folder.ok()) {
+      std::cerr << "cubestory play: " << folder.error << "\n";
+      return 2;
+    }
+    o.content = folder.dir;
     std::unique_ptr<FrameDriver> driver;
     if (!*headless) {
       int status = 0;
@@ -37,7 +61,6 @@ CommandRunner AddPlayCommand(CLI::App& app) {
       if (status != 0) return status;
     }
     o.driver = driver.get();
-    if (o.content.empty() && std::filesystem::exists("content/app.yaml")) o.content = "content";
     o.transcript = &std::cout;
     o.errors = &std::cerr;
     HeadlessRun run(o);

@@ -12,9 +12,38 @@ test_support::CommandResult Cubestory(const std::string& args) {
   return test_support::RunCommand(std::string(CUBESTORY_BINARY) + " " + args);
 }
 
-TEST(PlayCommandTest, HeadlessEmptyWorldExitsZero) {
-  auto r = Cubestory("play --headless --frames 30");
-  EXPECT_EQ(r.status, 0) << r.output;
+// Small things a new user meets: each says what is wrong, with the exit status of bad usage
+// (2) or of a run-time failure (1).
+TEST(PlayCommandTest, UsageMistakesSayWhatIsWrong) {
+  test_support::TempFolder dir;
+  const std::string content = std::string(CUBESTORY_SOURCE_DIR) + "/tests/fixtures/explore";
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"cd " + dir.Path() + " && " + CUBESTORY_BINARY + " play --headless --frames 30", 2,
+       "cubestory play: no content folder here: neither ./app.yaml nor ./content/app.yaml exists"},
+      {std::string(CUBESTORY_BINARY) + " play --headless --content " + dir.Path() + " --frames 3", 2,
+       "is not a content folder: it has no app.yaml"},
+      {std::string(CUBESTORY_BINARY) + " play --headless --content " + content + " --data \"\" --frames 3", 2,
+       "--data: the data folder is an empty name"},
+      {std::string(CUBESTORY_BINARY) + " play --headless --content " + content + " --frames abc", 2, "not a number: 'abc'"},
+      {std::string(CUBESTORY_BINARY) + " plya", 2, "cubestory: unknown command 'plya' (did you mean 'play'?); the commands are: play"},
+      {std::string(CUBESTORY_BINARY) + " --version", 0, "cubestory 0.1"},
+      {std::string(CUBESTORY_BINARY) + " play --headless --content " + content + " --data " + dir.Path("data") +
+           " --frames 3 --log " + dir.Path("no/such/folder/run.log"),
+       1, "cannot write the log file " + dir.Path("no/such/folder/run.log") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    auto r = test_support::RunCommand(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+  auto played = test_support::RunCommand("cd " + content + " && " + CUBESTORY_BINARY + " play --headless --frames 30 --data " +
+                                         dir.Path("data2"));
+  EXPECT_EQ(played.status, 0) << "inside a content folder it plays that one: " << played.output;
 }
 
 TEST(PlayCommandTest, HelpListsTheOptionsAndBadUsageExitsTwo) {

@@ -1,6 +1,8 @@
 #include "tools/headless/runner.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -102,7 +104,7 @@ bool HeadlessRun::Prepare() {
   if (!options_.log.empty()) {
     st.logFile.open(options_.log, std::ios::binary | std::ios::trunc);
     if (!st.logFile) {
-      Fail(1, "cannot write the log file " + options_.log);
+      Fail(1, "cannot write the log file " + options_.log + ": " + std::strerror(errno));
       return false;
     }
   }
