@@ -16,7 +16,7 @@
 #include "app/remote/flenn_conf.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/tracking/flenn_multi_target.h"
-#include "bench/alloc_counter.h"
+#include "bench/frame_counting.h"
 #include "engine/content/app_config.h"
 #include "engine/content/resource_store.h"
 #include "engine/content/scene_files.h"
@@ -54,34 +54,12 @@ class DataFolder {
   std::string path_;
 };
 
-// Counts log lines while alive and keeps the first warning or error (but the headset store's
-// announcement of the server path it uses, which every start writes).
-class LogCounter {
- public:
-  LogCounter() {
-    previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
-      ++lines_;
-      if (level != engine::LogLevel::Info && text != "Set To Run mode" && firstProblem_.empty())
-        firstProblem_ = std::string(engine::LogLevelName(level)) + ": " + std::string(text);
-    });
-  }
-  ~LogCounter() { engine::Log::SetSink(std::move(previous_)); }
-  LogCounter(const LogCounter&) = delete;
-  LogCounter& operator=(const LogCounter&) = delete;
-  long lines() const { return lines_; }
-  const std::string& firstProblem() const { return firstProblem_; }
-
- private:
-  long lines_ = 0;
-  std::string firstProblem_;
-  engine::Log::Sink previous_;
-};
-
 // The fixture scene loaded on an Android phone in landscape with the camera permission granted
 // and no network (update checks fail at once). Member order: the log counter outlives the world,
 // the store and the platform end before the world.
 class SdkRun {
-  LogCounter log_;
+  // The headset store announces the server path it uses at every start: no problem of the run.
+  bench::LogCounter log_{"Set To Run mode"};
 
  public:
   explicit SdkRun(const std::string& dataFolder) {
@@ -162,18 +140,7 @@ void DisableAppBehaviours(engine::World& world) {
   for (engine::Behaviour* b : AppBehaviours(world)) b->SetEnabled(false);
 }
 
-void MeasureFrames(benchmark::State& state, SdkRun& run) {
-  const long logBefore = run.logLines();
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    run.world.Step();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
-  state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
-}
+void MeasureFrames(benchmark::State& state, SdkRun& run) { bench::StepCountingFrames(state, run); }
 
 // One World::Step of the fixture scene in steady state (see Settle): the engine's and the app's
 // work together; the next two figures split it.

@@ -166,16 +166,7 @@ bool Settle(StoryRun& run, int neighbours, int settle, std::string* why) {
 // page must still be the one measured, unlocked, afterwards.
 void MeasureFrames(benchmark::State& state, StoryRun& run) {
   const Page* page = StoryRun::active();
-  const long logBefore = run.logLines();
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    run.world.Step();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
-  state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
+  bench::StepCountingFrames(state, run);
   if (StoryRun::active() != page || !page->optionsUnlocked)
     state.SkipWithError("the page changed or locked while measured");
 }

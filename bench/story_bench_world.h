@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/presentation/cube.h"
+#include "bench/frame_counting.h"
 #include "app/story/page.h"
 #include "engine/content/app_config.h"
 #include "engine/content/resource_store.h"
@@ -96,34 +97,11 @@ class StoryContent {
   std::vector<std::string> scenes_;
 };
 
-// Counts log lines while alive and keeps the first warning or error.
-class LogCounter {
- public:
-  LogCounter() {
-    previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
-      ++lines_;
-      if (level != engine::LogLevel::Info && firstProblem_.empty())
-        firstProblem_ = std::string(engine::LogLevelName(level)) + ": " + std::string(text);
-    });
-  }
-  ~LogCounter() { engine::Log::SetSink(std::move(previous_)); }
-  LogCounter(const LogCounter&) = delete;
-  LogCounter& operator=(const LogCounter&) = delete;
-
-  long lines() const { return lines_; }
-  const std::string& firstProblem() const { return firstProblem_; }
-
- private:
-  long lines_ = 0;
-  std::string firstProblem_;
-  engine::Log::Sink previous_;
-};
-
 // One scene of a content folder, running. Member order matters: the store and the platform end
 // before the world, as in the app; the log counter outlives all three.
 class StoryRun {
   // Made before the world and ended after it, so the lines of its end are counted too.
-  LogCounter log_;
+  bench::LogCounter log_;
   engine::Ref<engine::GameObject> jitterTarget_;
   float jitterAmount_ = 0;
   float jitterSign_ = 1;

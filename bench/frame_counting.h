@@ -1,0 +1,55 @@
+#pragma once
+// What the frame benchmarks count beside time: log lines (with the first warning or error kept,
+// so a benchmark of a broken scene says why) and heap allocations per stepped frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bench/alloc_counter.h"
+#include "engine/core/engine.h"
+
+namespace bench {
+
+// Counts log lines while alive and keeps the first warning or error but `expected` (a warning a
+// scene writes at every start, which is no problem of the run).
+class LogCounter {
+ public:
+  explicit LogCounter(std::string expected = {}) : expected_(std::move(expected)) {
+    previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+      ++lines_;
+      if (level != engine::LogLevel::Info && firstProblem_.empty() && (expected_.empty() || text != expected_))
+        firstProblem_ = std::string(engine::LogLevelName(level)) + ": " + std::string(text);
+    });
+  }
+  ~LogCounter() { engine::Log::SetSink(std::move(previous_)); }
+  LogCounter(const LogCounter&) = delete;
+  LogCounter& operator=(const LogCounter&) = delete;
+
+  long lines() const { return lines_; }
+  const std::string& firstProblem() const { return firstProblem_; }
+
+ private:
+  std::string expected_;
+  long lines_ = 0;
+  std::string firstProblem_;
+  engine::Log::Sink previous_;
+};
+
+// Steps `run.world` once per iteration and reports heap allocations and log lines per frame.
+template <class Run>
+void StepCountingFrames(benchmark::State& state, Run& run) {
+  const long logBefore = run.logLines();
+  const long allocationsBefore = allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    run.world.Step();
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - allocationsBefore) / n;
+  state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
+}
+
+}  // namespace bench
