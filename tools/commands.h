@@ -13,5 +13,6 @@ CommandRunner AddCheckCommand(CLI::App& app);
 CommandRunner AddTypesCommand(CLI::App& app);
 CommandRunner AddExploreCommand(CLI::App& app);
 CommandRunner AddGraphCommand(CLI::App& app);
+CommandRunner AddCubeCommand(CLI::App& app);
 
 }  // namespace tools
