@@ -16,9 +16,11 @@ MarkerDetector::MarkerDetector(bool fast) : params_(cv::aruco::DetectorParameter
   params_->minMarkerDistanceRate = 0.03;
   if (fast) {
     params_->useAruco3Detection = true;
-    // A face far from the camera still spans a few dozen pixels; smaller ones give no usable pose.
-    params_->minSideLengthCanonicalImg = 16;
-    params_->minMarkerLengthRatioOriginalImg = 0.02f;
+    // Markers down to 4 % of the image's longer side (51 pixels in 1280 × 720: the 72 mm cube
+    // about a metre away) are found; the image is scaled so that such a marker spans 32 pixels,
+    // the least the bits still decode from.
+    params_->minSideLengthCanonicalImg = 32;
+    params_->minMarkerLengthRatioOriginalImg = 0.04f;
   }
 }
 

@@ -1,0 +1,95 @@
+#include "desktop/tracker/camera_intrinsics.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace tracker {
+
+CameraIntrinsics CameraIntrinsics::FromFieldOfView(cv::Size size, double horizontalDeg) {
+  CameraIntrinsics c;
+  c.imageSize = size;
+  double f = size.width / 2.0 / std::tan(horizontalDeg * CV_PI / 360.0);
+  c.matrix = cv::Matx33d(f, 0, size.width / 2.0, 0, f, size.height / 2.0, 0, 0, 1);
+  return c;
+}
+
+std::optional<CameraIntrinsics> CameraIntrinsics::Load(const std::string& path, std::string& error) {
+  if (!std::filesystem::is_regular_file(path)) {
+    error = path + ": no such calibration file";
+    return std::nullopt;
+  }
+  try {
+    cv::FileStorage fs(path, cv::FileStorage::READ | cv::FileStorage::FORMAT_YAML);
+    if (!fs.isOpened()) {
+      error = path + ": not a calibration file (YAML expected)";
+      return std::nullopt;
+    }
+    CameraIntrinsics c;
+    int width = 0, height = 0;
+    fs["image_width"] >> width;
+    fs["image_height"] >> height;
+    cv::Mat m, d;
+    fs["camera_matrix"] >> m;
+    fs["distortion_coefficients"] >> d;
+    if (width <= 0 || height <= 0) {
+      error = path + ": image_width and image_height must be positive";
+      return std::nullopt;
+    }
+    if (m.rows != 3 || m.cols != 3) {
+      error = path + ": camera_matrix must be a 3x3 matrix";
+      return std::nullopt;
+    }
+    m.convertTo(m, CV_64F);
+    c.imageSize = {width, height};
+    c.matrix = cv::Matx33d(m);
+    if (!(c.matrix(0, 0) > 0) || !(c.matrix(1, 1) > 0) || !std::isfinite(c.matrix(0, 2)) ||
+        !std::isfinite(c.matrix(1, 2))) {
+      error = path + ": camera_matrix needs positive, finite focal lengths";
+      return std::nullopt;
+    }
+    if (!d.empty()) {
+      if (d.total() != 4 && d.total() != 5 && d.total() != 8) {
+        error = path + ": distortion_coefficients must hold 4, 5 or 8 numbers";
+        return std::nullopt;
+      }
+      d.convertTo(c.distortion, CV_64F);
+      c.distortion = c.distortion.reshape(1, 1);
+    }
+    return c;
+  } catch (const cv::Exception& e) {
+    error = path + ": not a calibration file (" + e.msg + ")";
+    return std::nullopt;
+  }
+}
+
+bool CameraIntrinsics::Save(const std::string& path, double rmsError, std::string& error) const {
+  try {
+    cv::FileStorage fs(path, cv::FileStorage::WRITE | cv::FileStorage::FORMAT_YAML);
+    if (!fs.isOpened()) {
+      error = path + ": cannot be written";
+      return false;
+    }
+    fs << "image_width" << imageSize.width << "image_height" << imageSize.height;
+    fs << "camera_matrix" << cv::Mat(matrix) << "distortion_coefficients" << distortion;
+    fs << "rms_reprojection_error" << rmsError;
+    fs.release();
+    return true;
+  } catch (const cv::Exception& e) {
+    error = path + ": cannot be written (" + e.msg + ")";
+    return false;
+  }
+}
+
+CameraIntrinsics CameraIntrinsics::ScaledTo(cv::Size size) const {
+  if (size == imageSize || imageSize.width <= 0 || imageSize.height <= 0) return *this;
+  CameraIntrinsics c = *this;
+  double sx = double(size.width) / imageSize.width, sy = double(size.height) / imageSize.height;
+  c.matrix(0, 0) *= sx;
+  c.matrix(0, 2) *= sx;
+  c.matrix(1, 1) *= sy;
+  c.matrix(1, 2) *= sy;
+  c.imageSize = size;
+  return c;
+}
+
+}  // namespace tracker

@@ -1,0 +1,32 @@
+#pragma once
+// The camera's projection for pose solving: a pinhole matrix and lens distortion.
+//
+// Without a calibration file the camera is taken as an ideal pinhole whose horizontal field of
+// view is kDefaultFieldOfViewDeg (a typical webcam), centred, with square pixels and no
+// distortion. A calibration file (written by `cubestory calibrate`) is an OpenCV FileStorage
+// YAML with "image_width", "image_height", "camera_matrix" and "distortion_coefficients"; it is
+// rescaled when frames arrive at another size of the same aspect.
+#include <optional>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+namespace tracker {
+
+inline constexpr double kDefaultFieldOfViewDeg = 60;
+
+struct CameraIntrinsics {
+  cv::Size imageSize;
+  cv::Matx33d matrix = cv::Matx33d::eye();
+  cv::Mat distortion = cv::Mat::zeros(1, 5, CV_64F);
+
+  static CameraIntrinsics FromFieldOfView(cv::Size size, double horizontalDeg = kDefaultFieldOfViewDeg);
+  // Empty with `error` (naming the file and what is wrong) when the file cannot be used.
+  static std::optional<CameraIntrinsics> Load(const std::string& path, std::string& error);
+  bool Save(const std::string& path, double rmsError, std::string& error) const;
+
+  // The same camera delivering frames of `size`.
+  CameraIntrinsics ScaledTo(cv::Size size) const;
+};
+
+}  // namespace tracker

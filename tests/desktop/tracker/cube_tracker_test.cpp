@@ -1,0 +1,159 @@
+// The tracker on frames rendered from known poses: accuracy, a slow full turn, leaving the view
+// and coming back, a face half hidden.
+#include "desktop/tracker/cube_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "desktop/tracker/cube_renderer.h"
+
+namespace tracker {
+namespace {
+
+using Pose = std::pair<cv::Vec3d, cv::Vec3d>;
+
+CubeModel Model() {
+  std::string error;
+  auto model = LoadCubeModel(std::string(CUBESTORY_SOURCE_DIR) + "/content/resources/FlennCube.xml",
+                             kDefaultEdgeMetres, error);
+  EXPECT_TRUE(model) << error;
+  return *model;
+}
+
+const CameraIntrinsics kCamera = CameraIntrinsics::FromFieldOfView({1280, 720});
+
+cv::Vec3d Rotation(double xDeg, double yDeg, double zDeg) {
+  cv::Matx33d rx, ry, rz;
+  cv::Rodrigues(cv::Vec3d(xDeg * CV_PI / 180, 0, 0), rx);
+  cv::Rodrigues(cv::Vec3d(0, yDeg * CV_PI / 180, 0), ry);
+  cv::Rodrigues(cv::Vec3d(0, 0, zDeg * CV_PI / 180), rz);
+  cv::Vec3d r;
+  cv::Rodrigues(rz * rx * ry, r);
+  return r;
+}
+
+double AngleDeg(const cv::Vec3d& a, const cv::Vec3d& b) {
+  cv::Matx33d ra, rb;
+  cv::Rodrigues(a, ra);
+  cv::Rodrigues(b, rb);
+  cv::Vec3d d;
+  cv::Rodrigues(ra * rb.t(), d);
+  return cv::norm(d) * 180 / CV_PI;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? NAN : v[v.size() / 2];
+}
+
+CubeTrackerSettings Raw() {
+  CubeTrackerSettings s;
+  s.smoothing = false;
+  return s;
+}
+
+TEST(CubeTrackerTest, PosesOfARenderedVideoThroughAllFacesWithBlurAndNoise) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  CubeTracker tracker(model, kCamera, Raw());
+  std::vector<double> angles, distances;
+  std::vector<bool> facesSeen(6, false);
+  const int frames = 90;
+  for (int i = 0; i < frames; ++i) {
+    double s = double(i) / frames;
+    // Turns through every face (yaw all round, pitch up and down past the top and bottom) while
+    // moving across the view and in depth.
+    Pose truth{Rotation(70 * std::sin(4 * CV_PI * s), 360 * s, 15 * std::sin(2 * CV_PI * s)),
+               {0.12 * std::sin(2 * CV_PI * s), 0.06 * std::cos(2 * CV_PI * s),
+                0.45 + 0.15 * std::sin(6 * CV_PI * s)}};
+    RenderOptions options;
+    options.blurSigma = i % 3 == 1 ? 1.2 : 0;
+    options.noiseSigma = i % 3 == 2 ? 5 : 0;
+    options.noiseSeed = unsigned(i + 1);
+    const TrackedCube& seen = tracker.Process(renderer.Render(truth, options), i / 30.0);
+    ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
+    for (int id : seen.pose.faces) facesSeen[size_t(id)] = true;
+    angles.push_back(AngleDeg(seen.pose.rvec, truth.first));
+    distances.push_back(cv::norm(seen.pose.tvec - truth.second) / cv::norm(truth.second));
+  }
+  EXPECT_EQ(facesSeen, std::vector<bool>(6, true));
+  EXPECT_LT(Median(angles), 0.5);
+  EXPECT_LT(Median(distances), 0.01);
+  // A misread hypothesis shows as a flip of tens of degrees in a single frame.
+  EXPECT_LT(*std::max_element(angles.begin(), angles.end()), 3.0);
+}
+
+TEST(CubeTrackerTest, NoFlipOverASlowFullTurnWithSmoothing) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  CubeTracker tracker(model, kCamera);
+  double worst = 0;
+  const int frames = 120;
+  for (int i = 0; i < frames; ++i) {
+    Pose truth{Rotation(20, 360.0 * i / frames, 0), {0, 0, 0.5}};
+    const TrackedCube& seen = tracker.Process(renderer.Render(truth), i / 30.0);
+    ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
+    // The smoothed pose may trail a slow turn (3° a frame) a little, never by a face's worth.
+    worst = std::max(worst, AngleDeg(seen.pose.rvec, truth.first));
+  }
+  EXPECT_LT(worst, 6.0);
+}
+
+TEST(CubeTrackerTest, LostWithinTwoFramesAndFoundAgainOnReturn) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  CubeTracker tracker(model, kCamera);
+  Pose truth{Rotation(25, 35, 0), {0.02, -0.01, 0.4}};
+  using S = engine::ArTrackableStatus;
+  // Frames: in view, out of view, back in view.
+  std::vector<S> statuses;
+  for (int i = 0; i < 14; ++i) {
+    bool inView = i < 5 || i >= 10;
+    statuses.push_back(tracker.Process(renderer.Render(inView ? std::optional(truth) : std::nullopt),
+                                       i / 30.0).status);
+  }
+  std::vector<S> expected = {S::Tracked, S::Tracked, S::Tracked, S::Tracked, S::Tracked,
+                             S::ExtendedTracked, S::NoPose, S::NoPose, S::NoPose, S::NoPose,
+                             S::Tracked, S::Tracked, S::Tracked, S::Tracked};
+  EXPECT_EQ(statuses, expected);
+  // Smoothing starts afresh on return instead of gliding in from the last pose before the gap.
+  EXPECT_LT(AngleDeg(tracker.latest().pose.rvec, truth.first), 0.5);
+}
+
+TEST(CubeTrackerTest, AFaceHalfHiddenLeavesTheOthersToCarryThePose) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  Pose truth{Rotation(30, 40, 0), {0, 0, 0.4}};
+  // Hide the left half of the face most square to the camera.
+  cv::Matx33d r;
+  cv::Rodrigues(truth.first, r);
+  const CubeFace* front = nullptr;
+  double best = 0;
+  for (const auto& f : model.faces) {
+    double facing = -(r * f.normal)[2];
+    if (facing > best) best = facing, front = &f;
+  }
+  ASSERT_NE(front, nullptr);
+  std::vector<cv::Point3d> corners(front->corners.begin(), front->corners.end());
+  std::vector<cv::Point2d> image;
+  cv::projectPoints(corners, truth.first, truth.second, kCamera.matrix, kCamera.distortion, image);
+  cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(image.begin(), image.end()));
+  RenderOptions options;
+  options.occluders = {cv::Rect(box.x - 5, box.y - 5, box.width / 2 + 5, box.height + 10)};
+
+  CubeTracker tracker(model, kCamera, Raw());
+  const TrackedCube& seen = tracker.Process(renderer.Render(truth, options), 0);
+  ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked);
+  EXPECT_EQ(std::count(seen.pose.faces.begin(), seen.pose.faces.end(), front->markerId), 0);
+  EXPECT_GE(seen.pose.faces.size(), 1u);
+  EXPECT_LT(AngleDeg(seen.pose.rvec, truth.first), 1.0);
+  EXPECT_LT(cv::norm(seen.pose.tvec - truth.second), 0.004);
+}
+
+}  // namespace
+}  // namespace tracker
