@@ -23,6 +23,10 @@ CommandRunner AddPlayCommand(CLI::App& app) {
   CLI::Option* headlessFlag =
       play->add_flag("--headless", *headless, "Run without a window: deterministic frames, transcript on stdout");
   play->add_option("--device", window->device, "The window's starting shape: phone, tablet or WIDTHxHEIGHT");
+  play->add_option("--camera", window->camera,
+                   "Track the printed cube with a camera: device number, video file or image folder");
+  play->add_option("--calibration", window->calibration,
+                   "The camera's calibration file (from cubestory calibrate); default: a 60 degree field of view");
   play->add_option("--screenshot", window->screenshot, "Render offscreen and write the last frame to this PNG file")
       ->excludes(headlessFlag);
   play->add_option("--script", options->script, "A headless script (YAML): device, clock, stop, events")
@@ -55,8 +59,13 @@ CommandRunner AddPlayCommand(CLI::App& app) {
     }
     o.content = folder.dir;
     std::unique_ptr<FrameDriver> driver;
+    if (*headless && !window->camera.empty()) {
+      std::cerr << "cubestory play: --camera needs the window; a headless run's tracker is the script's\n";
+      return 2;
+    }
     if (!*headless) {
       int status = 0;
+      window->content = o.content.empty() && std::filesystem::exists("content/app.yaml") ? "content" : o.content;
       driver = MakeWindowDriver(*window, std::cerr, &status);
       if (status != 0) return status;
     }

@@ -1,7 +1,13 @@
 #include "tools/play_window.h"
 
+#include <filesystem>
+
 #include "desktop/front_end.h"
 #include "desktop/window/gl_window.h"
+#include "engine/platform/platform.h"
+#ifdef CUBESTORY_CAMERA_TRACKER
+#include "desktop/tracker/camera_ar_tracker.h"
+#endif
 
 namespace tools {
 
@@ -11,8 +17,11 @@ class WindowDriver final : public FrameDriver {
  public:
   explicit WindowDriver(desktop::FrontEndOptions options) : options_(std::move(options)) {}
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
+    if (tracker_) platform.SetArTracker(std::move(tracker_));
     return frontEnd_.Start(world, platform, options_, error);
   }
+  // The camera tracker that replaces the simulated one when the run starts.
+  std::unique_ptr<engine::ArTracker> tracker_;
   bool BeginFrame(float* deltaTime) override { return frontEnd_.BeginFrame(deltaTime); }
   void EndFrame() override { frontEnd_.EndFrame(); }
   bool Finish(std::string* error) override { return frontEnd_.Finish(error); }
@@ -43,7 +52,48 @@ std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std:
     notes << "cubestory play: " << why << "; playing headless\n";
     return nullptr;
   }
-  return std::make_unique<WindowDriver>(std::move(options));
+  auto driver = std::make_unique<WindowDriver>(std::move(options));
+  if (!request.camera.empty()) {
+#ifdef CUBESTORY_CAMERA_TRACKER
+    // The cube's faces come from the content's dataset description (the bundled one otherwise);
+    // its unit is the scene's, its first face one printed edge (72 mm) wide.
+    std::string dataset = (std::filesystem::path(request.content.empty() ? "content" : request.content) /
+                           "resources" / "FlennCube.xml").string();
+    std::string error;
+    auto model = tracker::LoadCubeModel(dataset, tracker::kDefaultEdgeMetres, error);
+    if (!model) {
+      notes << "cubestory play: --camera: " << error << "\n";
+      *status = 2;
+      return nullptr;
+    }
+    std::optional<tracker::CameraIntrinsics> intrinsics;
+    if (!request.calibration.empty()) {
+      intrinsics = tracker::CameraIntrinsics::Load(request.calibration, error);
+      if (!intrinsics) {
+        notes << "cubestory play: --calibration: " << error << "\n";
+        *status = 2;
+        return nullptr;
+      }
+    }
+    auto source = tracker::OpenFrameSource(request.camera, 30, error);
+    if (!source) {
+      notes << "cubestory play: --camera: " << error << "\n";
+      *status = 1;
+      return nullptr;
+    }
+    // The field of view fits whatever size the frames come in (rescaled on the first frame).
+    if (!intrinsics) intrinsics = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
+    const double unitsPerMetre = model->datasetEdge / model->edge;
+    driver->tracker_ = std::make_unique<tracker::CameraArTracker>(*model, *intrinsics, unitsPerMetre,
+                                                                   std::move(source));
+#else
+    notes << "cubestory play: --camera: this build has no camera tracker (OpenCV with its ArUco "
+             "module was not found when it was built)\n";
+    *status = 1;
+    return nullptr;
+#endif
+  }
+  return driver;
 }
 
 }  // namespace tools

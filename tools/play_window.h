@@ -12,11 +12,15 @@ namespace tools {
 struct WindowRequest {
   std::string device;      // --device; empty: the run's screen
   std::string screenshot;  // --screenshot; empty: a window on the display
+  std::string camera;       // --camera N|FILE|FOLDER; empty: the simulated AR tracker
+  std::string calibration;  // --calibration FILE; empty: intrinsics from the field of view
+  std::string content;      // the run's content folder, for the cube's dataset description
 };
 
 // The driver for a run in a window, or for an offscreen screenshot. Null when no display is
 // there for a window: the run goes headless, and `notes` says so. *status is 2 (with the reason
-// on `notes`) for a bad --device.
+// on `notes`) for a bad --device, a bad --calibration or a cube dataset that cannot be read, and
+// 1 for a camera that cannot be opened.
 std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std::ostream& notes, int* status);
 
 }  // namespace tools

@@ -49,6 +49,7 @@ std::optional<CubeModel> MakeCubeModel(const engine::DatasetDescription& dataset
   CubeModel model;
   model.name = cube.name;
   model.edge = edgeMetres;
+  model.datasetEdge = first->size.x;
   const double a = model.markerSide() / 2;
   for (size_t k = 0; k < cube.parts.size(); ++k) {
     const auto& part = cube.parts[k];

@@ -42,6 +42,7 @@ struct CubeFace {
 struct CubeModel {
   std::string name;  // the cube target's name
   double edge = kDefaultEdgeMetres;
+  double datasetEdge = 1;  // the first face's width in the description's (the scene's) unit
   std::vector<CubeFace> faces;
 
   double markerSide() const { return edge * kMarkerFraction; }

@@ -144,3 +144,30 @@ TEST(PlayCommandTest, SmallBadFilesEndTheRunWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// --camera: refused where it cannot work, with what and where.
+TEST(PlayCommandTest, CameraOptionRefusals) {
+  test_support::TempFolder dir;
+  test_support::WriteFileBytes(dir.path() / "calibration.yaml", "%YAML:1.0\nimage_width: 0\n");
+  auto headless = Cubestory("play --headless --frames 1 --camera 0");
+  EXPECT_EQ(headless.status, 2);
+  EXPECT_NE(headless.output.find("--camera needs the window"), std::string::npos) << headless.output;
+#ifdef CUBESTORY_CAMERA_TRACKER
+  struct Case { std::string args; int status; std::string message; };
+  const Case cases[] = {
+      {"--camera " + dir.Path("missing.avi"), 1, "no such camera, video file or image folder"},
+      {"--camera " + dir.Path() + " --calibration " + dir.Path("calibration.yaml"), 2,
+       "image_width and image_height must be positive"},
+  };
+  for (const auto& c : cases) {
+    auto r = Cubestory("play --frames 1 --content " + std::string(CUBESTORY_SOURCE_DIR) +
+                       "/content --screenshot " + dir.Path("shot.png") + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
+#endif
+}
+
+}  // namespace
