@@ -14,5 +14,6 @@ CommandRunner AddTypesCommand(CLI::App& app);
 CommandRunner AddExploreCommand(CLI::App& app);
 CommandRunner AddGraphCommand(CLI::App& app);
 CommandRunner AddCubeCommand(CLI::App& app);
+CommandRunner AddCalibrateCommand(CLI::App& app);
 
 }  // namespace tools
