@@ -4,6 +4,7 @@
 
 #include "desktop/front_end.h"
 #include "desktop/window/gl_window.h"
+#include "engine/platform/ar/ar_tracker.h"
 #include "engine/platform/platform.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include "desktop/tracker/camera_ar_tracker.h"

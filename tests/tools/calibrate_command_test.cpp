@@ -49,6 +49,14 @@ TEST(CalibrateCommandTest, WritesTheFileTheTrackerReads) {
   EXPECT_NE(blank.output.find("no such camera, video file or image folder"), std::string::npos) << blank.output;
 }
 
+#else
+
+TEST(CalibrateCommandTest, SaysTheTrackerIsMissing) {
+  auto run = Cubestory("calibrate --board /dev/null");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("no camera tracker"), std::string::npos) << run.output;
+}
+
 #endif
 
 }  // namespace
