@@ -151,7 +151,8 @@ namespace {
 TEST(PlayCommandTest, CameraOptionRefusals) {
   test_support::TempFolder dir;
   test_support::WriteFileBytes(dir.path() / "calibration.yaml", "%YAML:1.0\nimage_width: 0\n");
-  auto headless = Cubestory("play --headless --frames 1 --camera 0");
+  auto headless = Cubestory("play --headless --frames 1 --content " + std::string(CUBESTORY_SOURCE_DIR) +
+                            "/content --camera 0");
   EXPECT_EQ(headless.status, 2);
   EXPECT_NE(headless.output.find("--camera needs the window"), std::string::npos) << headless.output;
 #ifdef CUBESTORY_CAMERA_TRACKER
