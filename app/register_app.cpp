@@ -7,6 +7,7 @@
 #include "app/presentation/register_story_start.h"
 #include "app/presentation/register_turning.h"
 #include "app/remote/register_remote.h"
+#include "app/sdk/register_headset.h"
 #include "app/sdk/register_sdk_data.h"
 #include "app/sdk/register_sdk_shell.h"
 #include "app/startup/register_startup.h"
@@ -28,6 +29,7 @@ void RegisterAppComponents(engine::Registry& registry) {
   RegisterDeviceComponents(registry);
   RegisterInputComponents(registry);
   FlennCube::RegisterSdkShellComponents(registry);
+  RegisterHeadsetComponents(registry);
   RegisterTrackingComponents(registry);
   FlennCube::RegisterStartupComponents(registry);
 }
