@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/registry.h"
 
-// The input helpers' settings.
+// The gaze caster, its responders, the reticle, the pointer and the two-state button helpers:
+// their settings and the methods bindings name.
 void RegisterInputComponents(engine::Registry& registry);
