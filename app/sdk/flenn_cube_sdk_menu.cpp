@@ -9,6 +9,9 @@
 
 #include "app/device/recording_manager.h"
 #include "app/sdk/flenn_cube_sdk.h"
+
+#include "app/input/toggle_sprite.h"
+#include "app/sdk/expanding_menu_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 
@@ -100,7 +103,13 @@ void FlennCubeSDK::ToggleMenu() {
     handler->ToggleAnimation();
   }
   menuIsOpen_ = !menuIsOpen_;
-  // Closing the menu also collapses the headset picker once the picker is part of the menu.
+  // Closing the menu also collapses the headset picker, and its button shows it closed.
+  ExpandingMenuManager* picker = ExpandingMenuManager::instance();
+  if (!menuIsOpen_ && picker && picker->isOpen) {
+    picker->CollapseMenu();
+    if (engine::Transform* entry = headsetCompatabilityButton.get())
+      if (auto* icon = entry->gameObject()->GetComponentInChildren<ToggleSprite>(true)) icon->ToggleSpriteVisuals();
+  }
 }
 
 void FlennCubeSDK::InitValidClick() {

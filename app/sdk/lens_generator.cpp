@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/sdk/flenn_cube_sdk.h"
+
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -50,11 +52,17 @@ std::array<engine::Ref<engine::GameObject>, 2> LensGenerator::GenerateEyes() {
     t->SetLocalRotation(engine::Quaternion::identity());
     float half = 0.5f * position_.x;
     t->SetLocalPosition(engine::Vector3(index == 0 ? -half : half, 0, 0));
-    renderer->SetSharedMaterial(renderTextureMaterial);
+    renderer->SetSharedMaterial(EyeMaterial());
     go->SetLayer(kEyeLayer);
     eyes[index] = go;
   }
   return eyes;
+}
+
+std::shared_ptr<engine::Material> LensGenerator::EyeMaterial() const {
+  if (renderTextureMaterial) return renderTextureMaterial;
+  FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
+  return sdk ? sdk->videoTexture : nullptr;
 }
 
 std::shared_ptr<engine::Mesh> LensGenerator::GenerateMesh() {

@@ -28,7 +28,9 @@ class LensGenerator : public engine::Behaviour {
 
   static LensGenerator* instance() { return s_instance.get(); }
 
-  std::shared_ptr<engine::Material> renderTextureMaterial;  // samples the headset render texture
+  // Samples the headset render texture; left empty, the eyes share the SDK root's `videoTexture`,
+  // which receives that texture.
+  std::shared_ptr<engine::Material> renderTextureMaterial;
   engine::Ref<engine::Transform> spawnLocation;             // parent of the eyes, in the headset rig
 
   void Awake() override;
@@ -54,6 +56,7 @@ class LensGenerator : public engine::Behaviour {
  private:
   std::array<engine::Ref<engine::GameObject>, 2> GenerateEyes();
   std::shared_ptr<engine::Mesh> GenerateMesh();
+  std::shared_ptr<engine::Material> EyeMaterial() const;
 
   int xDivisions_ = 20;
   int yDivisions_ = 20;
