@@ -8,6 +8,8 @@ void FlennReticle::Awake() { s_instance = this; }
 
 void FlennReticle::Start() {
   if (engine::Transform* t = reticle.get()) defaultScale_ = t->localScale();
+  // A scene loaded in the headset view hears no switch: take that view's sprite and visibility now.
+  if (FlennCube::FlennCubeSDK::currentViewMode() == FlennCube::FlennCubeBase::ViewMode::HEADSET) ViewModeSwitch(true);
   if (FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance()) {
     sdk->OnViewModeSwap.Add(this, &FlennReticle::ViewModeSwitch);
     listening_ = true;

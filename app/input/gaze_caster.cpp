@@ -29,6 +29,9 @@ void GazeCaster::Awake() {
 }
 
 void GazeCaster::Start() {
+  // A scene loaded while the headset view is on gets no switch notification: start from the
+  // view the SDK is in, or the fullscreen rules would apply under the headset.
+  isVRMode_ = FlennCube::FlennCubeSDK::currentViewMode() == FlennCube::FlennCubeBase::ViewMode::HEADSET;
   if (FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance()) {
     sdk->OnViewModeSwap.Add(this, &GazeCaster::SwapScreenViewMode);
     listening_ = true;

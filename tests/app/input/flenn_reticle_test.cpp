@@ -126,4 +126,25 @@ TEST_F(FlennReticleTest, TheCasterDrivesItThroughGazeAndMode) {
   world.DestroyImmediate(casterObject);
 }
 
+TEST_F(FlennReticleTest, ReticleAndCasterMadeInTheHeadsetViewStartInIt) {
+  sdk->SwitchView();  // as a scene loaded after the switch finds it: no notification comes
+  engine::GameObject* root = world.CreateGameObject("LaterReticle");
+  engine::GameObject* dot = world.CreateGameObject("Dot");
+  dot->transform()->SetParent(root->transform(), false);
+  auto* dotRenderer = dot->AddComponent<engine::SpriteRenderer>();
+  auto* later = root->AddComponent<FlennReticle>();
+  later->reticle = dot->transform();
+  later->fullScreenSprite = fullscreenSprite;
+  later->vrScreenSprite = headsetSprite;
+  later->EnableReticle(false);
+  GazeCaster* caster = world.CreateGameObject("GazeCaster")->AddComponent<GazeCaster>();
+  world.Step();
+  EXPECT_TRUE(later->isVRMode());
+  EXPECT_EQ(dotRenderer->sprite, headsetSprite);
+  EXPECT_TRUE(dot->activeSelf());
+  EXPECT_TRUE(caster->isVRMode());
+  world.DestroyImmediate(caster->gameObject());
+  world.DestroyImmediate(root);
+}
+
 }  // namespace

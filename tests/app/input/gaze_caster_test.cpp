@@ -35,6 +35,7 @@ class GazeCasterTest : public GazeWorld {
 };
 
 TEST_F(GazeCasterTest, HeadsetPressAndReleaseEnterAgainWithoutAnExit) {
+  Frame();  // the caster's first frame reads the SDK's view (fullscreen) before the switch
   engine::GameObject* front = BoxUnder("Front", kCentre);
   Look(front);
   Headset();

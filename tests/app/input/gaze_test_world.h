@@ -12,6 +12,7 @@
 #include "app/input/gaze_caster.h"
 #include "app/input/gaze_responder.h"
 #include "app/input/register_input.h"
+#include "app/sdk/flenn_cube_sdk.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/input/input_source.h"
@@ -52,6 +53,7 @@ class GazeWorld : public ::testing::Test {
   static constexpr engine::Vector2 kRightSide{1700, 540};
 
   GazeWorld() {
+    FlennCube::FlennCubeSDK::ResetStaticState();  // the fullscreen view, whatever ran before
     platform->Attach(world);
     RegisterInputComponents(registry);
     EXPECT_TRUE(platform->headlessScreen()->SetSize(1920, 1080));
