@@ -64,6 +64,11 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same, appended to `out`, walking with the caller's `stack` (left empty): no allocation
+  // once the two buffers have grown, for queries run every frame.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, std::vector<const GameObject*>& stack,
+                               bool includeInactive = false) const;
   // This object, then its ancestors.
   template <class T>
   T* GetComponentInParent() const;
@@ -109,7 +114,16 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  std::vector<const GameObject*> stack{this};
+  std::vector<const GameObject*> stack;
+  GetComponentsInChildren(out, stack, includeInactive);
+  return out;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, std::vector<const GameObject*>& stack,
+                                         bool includeInactive) const {
+  stack.clear();
+  stack.push_back(this);
   // Depth first, parent before children, children in sibling order.
   while (!stack.empty()) {
     const GameObject* go = stack.back();
@@ -119,7 +133,6 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     for (int i = go->transform_->childCount() - 1; i >= 0; --i)
       stack.push_back(go->transform_->GetChild(i)->gameObject());
   }
-  return out;
 }
 
 template <class T>

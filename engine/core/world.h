@@ -64,6 +64,10 @@ class World {
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // The same into `out` (cleared first), walking with `stack`: no allocation once both have grown.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, std::vector<const GameObject*>& stack,
+                         bool includeInactive = false) const;
   const std::vector<Transform*>& rootObjects() const { return roots_; }
   // Calls fn for every live object, depth first in hierarchy order (a snapshot, safe to mutate).
   void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
@@ -249,11 +253,16 @@ T* World::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  for (Transform* root : roots_) {
-    auto part = root->gameObject()->GetComponentsInChildren<T>(includeInactive);
-    out.insert(out.end(), part.begin(), part.end());
-  }
+  std::vector<const GameObject*> stack;
+  FindObjectsOfType(out, stack, includeInactive);
   return out;
+}
+
+template <class T>
+void World::FindObjectsOfType(std::vector<T*>& out, std::vector<const GameObject*>& stack,
+                              bool includeInactive) const {
+  out.clear();
+  for (Transform* root : roots_) root->gameObject()->GetComponentsInChildren(out, stack, includeInactive);
 }
 
 // Shorthands on the current world, as app code reads best.

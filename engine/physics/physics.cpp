@@ -24,7 +24,12 @@ template <class Fn>
 void ForEachEntry(const World& world, const Ray& ray, float maxDistance, int layerMask,
                   QueryTriggerInteraction triggers, Fn&& fn) {
   if (!(maxDistance >= 0.0f) || ray.direction() == Vector3::zero()) return;
-  for (Collider* c : world.FindObjectsOfType<Collider>()) {
+  // Gaze and taps cast every frame: the candidates go into buffers kept between casts. The
+  // callbacks only record hits, so no cast runs inside another and the buffers are never shared.
+  static thread_local std::vector<Collider*> colliders;
+  static thread_local std::vector<const GameObject*> stack;
+  world.FindObjectsOfType(colliders, stack);
+  for (Collider* c : colliders) {
     if (!Participates(*c, layerMask, triggers)) continue;
     Collider::RayEntry entry;
     if (c->IntersectRay(ray, maxDistance, entry)) fn(*c, entry);
