@@ -17,6 +17,7 @@
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/sdk/lens_generator.h"
 #include "bench/alloc_counter.h"
+#include "bench/sdk_fixture_run.h"
 #include "engine/content/app_config.h"
 #include "engine/content/resource_store.h"
 #include "engine/content/scene_files.h"
@@ -28,52 +29,15 @@
 
 namespace {
 
-std::filesystem::path Fixture() { return std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests" / "fixtures" / "sdk"; }
-
-class DataFolder {
- public:
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "headset_bench.XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~DataFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using bench::DataFolder;
 
 // The fixture scene on an Android phone held in landscape, no network, switched to the headset
 // view and run past the headset library's ready notification, so the picker has built the lens.
 class HeadsetRun {
  public:
-  explicit HeadsetRun(const std::string& dataFolder) {
-    FlennCube::FlennCubeSDK::ResetStaticState();
-    platform_->headlessDevice()->SetModel("Pixel 7");
-    platform_->headlessDevice()->SetPlatform(engine::DevicePlatform::Android);
-    platform_->headlessNetwork()->SetReachable(false);
-    platform_->SetDataFolder(dataFolder);
-    platform_->Attach(world);
-    engine::Registry& registry = engine::Registry::Global();
-    tools::RegisterAllComponents(registry);
-    engine::AppConfigResult app = engine::LoadAppConfig(Fixture());
-    if (!app.ok()) {
-      error = app.errors.front();
-      return;
-    }
-    platform_->settings() = app.config.settings;
-    FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
-    store_ = std::make_unique<engine::ResourceStore>(world, registry, Fixture() / "resources");
-    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes);
-    if (!world.LoadSceneNow(0)) {
-      error = "the fixture scene did not load";
-      return;
-    }
+  explicit HeadsetRun(const std::string& dataFolder) : run_(dataFolder, /*cameraGranted=*/false) {
+    error = run_.loadError();
+    if (!error.empty()) return;
     world.Step();
     FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
     if (!sdk) {
@@ -93,12 +57,12 @@ class HeadsetRun {
       error = "the menu is open";
   }
 
-  engine::World world;
-  std::string error;
-
  private:
-  std::unique_ptr<engine::Platform> platform_ = engine::Platform::Headless();
-  std::unique_ptr<engine::ResourceStore> store_;
+  bench::SdkFixtureRun run_;
+
+ public:
+  engine::World& world = run_.world;
+  std::string error;
 };
 
 std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
@@ -107,13 +71,7 @@ std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
       "HeadsetCompatibilityCore", "FlennMultiTargetCore", "FlennConf", "FlennMultiTarget",
       "FlennTrackableEventHandler", "FlennMultiTargetGenerator", "DND", "FlennAndroidBridge", "AnimationToggle",
       "GazeCaster", "FlennReticle", "LensGenerator", "ExpandingMenuManager", "BasicGazeButton", "ToggleSprite"};
-  std::vector<engine::Behaviour*> out;
-  world.ForEachObject([&out](engine::GameObject& go) {
-    for (const auto& c : go.components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->isActiveAndEnabled() && kApp.count(b->GetType().name()))
-        out.push_back(b);
-  });
-  return out;
+  return bench::RunningBehaviours(world, kApp);
 }
 
 // The per-frame and late calls of every running app behaviour in the steady headset frame: the

@@ -17,6 +17,7 @@
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/tracking/flenn_multi_target.h"
 #include "bench/frame_counting.h"
+#include "bench/sdk_fixture_run.h"
 #include "engine/content/app_config.h"
 #include "engine/content/resource_store.h"
 #include "engine/content/scene_files.h"
@@ -31,72 +32,8 @@
 
 namespace {
 
-std::filesystem::path Fixture() {
-  return std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests" / "fixtures" / "sdk";
-}
-
-// A temporary persistent data folder, removed with it.
-class DataFolder {
- public:
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sdk_bench.XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~DataFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// The fixture scene loaded on an Android phone in landscape with the camera permission granted
-// and no network (update checks fail at once). Member order: the log counter outlives the world,
-// the store and the platform end before the world.
-class SdkRun {
-  // The headset store announces the server path it uses at every start: no problem of the run.
-  bench::LogCounter log_{"Set To Run mode"};
-
- public:
-  explicit SdkRun(const std::string& dataFolder) {
-    FlennCube::FlennCubeSDK::ResetStaticState();
-    platform_->headlessDevice()->SetModel("Pixel 7");
-    platform_->headlessDevice()->SetPlatform(engine::DevicePlatform::Android);
-    platform_->headlessNetwork()->SetReachable(false);
-    platform_->headlessDevicePlugin()->SetPermission("CAMERA", engine::PermissionState::Granted);
-    platform_->SetDataFolder(dataFolder);
-    platform_->Attach(world);
-    engine::Registry& registry = engine::Registry::Global();
-    tools::RegisterAllComponents(registry);
-    engine::AppConfigResult app = engine::LoadAppConfig(Fixture());
-    if (!app.ok()) {
-      error_ = app.errors.front();
-      return;
-    }
-    platform_->settings() = app.config.settings;
-    FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
-    store_ = std::make_unique<engine::ResourceStore>(world, registry, Fixture() / "resources");
-    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes);
-    if (!world.LoadSceneNow(0)) error_ = "the fixture scene did not load: " + log_.firstProblem();
-  }
-  SdkRun(const SdkRun&) = delete;
-  SdkRun& operator=(const SdkRun&) = delete;
-
-  engine::World world;
-
-  std::string error() const { return !error_.empty() ? error_ : log_.firstProblem(); }
-  long logLines() const { return log_.lines(); }
-  engine::SimulatedArTracker& tracker() { return *platform_->simulatedArTracker(); }
-
- private:
-  std::unique_ptr<engine::Platform> platform_ = engine::Platform::Headless();
-  std::unique_ptr<engine::ResourceStore> store_;
-  std::string error_;
-};
+using bench::DataFolder;
+using SdkRun = bench::SdkFixtureRun;
 
 // The fixture scene brought to steady state: the AR layer started, the dataset loaded with a
 // handler on every trackable, the cube tracked (a fixed pose 10 units ahead, re-posed by the
@@ -125,13 +62,7 @@ std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
       "FlennCubeSDK", "FlennCubeScreenRotateManager", "FlennConfigurationFile", "FlennCubeCore",
       "HeadsetCompatibilityCore", "FlennMultiTargetCore", "FlennConf", "FlennMultiTarget",
       "FlennTrackableEventHandler", "FlennMultiTargetGenerator", "DND", "FlennAndroidBridge", "AnimationToggle"};
-  std::vector<engine::Behaviour*> out;
-  world.ForEachObject([&out](engine::GameObject& go) {
-    for (const auto& c : go.components())
-      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->isActiveAndEnabled() && kApp.count(b->GetType().name()))
-        out.push_back(b);
-  });
-  return out;
+  return bench::RunningBehaviours(world, kApp);
 }
 
 // Disabled, the app's behaviours leave the engine's share of a frame (UI canvas and event system,
@@ -146,7 +77,7 @@ void MeasureFrames(benchmark::State& state, SdkRun& run) { bench::StepCountingFr
 // work together; the next two figures split it.
 void BM_SdkSteadyArFrame(benchmark::State& state) {
   DataFolder data;
-  SdkRun run(data.path());
+  SdkRun run(data.path(), /*cameraGranted=*/true);
   if (std::string why = Settle(run); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
@@ -159,7 +90,7 @@ BENCHMARK(BM_SdkSteadyArFrame)->Unit(benchmark::kMicrosecond);
 // The same steady frame with the app's behaviours disabled: the engine's share.
 void BM_SdkSteadyArFrameEngineShare(benchmark::State& state) {
   DataFolder data;
-  SdkRun run(data.path());
+  SdkRun run(data.path(), /*cameraGranted=*/true);
   if (std::string why = Settle(run); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
@@ -176,7 +107,7 @@ BENCHMARK(BM_SdkSteadyArFrameEngineShare)->Unit(benchmark::kMicrosecond);
 // allocation.
 void BM_SdkSteadyArAppLogic(benchmark::State& state) {
   DataFolder data;
-  SdkRun run(data.path());
+  SdkRun run(data.path(), /*cameraGranted=*/true);
   if (std::string why = Settle(run); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
@@ -204,7 +135,7 @@ void BM_SdkStartUpToArStarted(benchmark::State& state) {
   DataFolder data;
   long frames = 0, runs = 0;
   for (auto _ : state) {
-    SdkRun run(data.path());
+    SdkRun run(data.path(), /*cameraGranted=*/true);
     FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
     if (!run.error().empty() || !sdk) {
       state.SkipWithError(run.error().empty() ? "no SDK root" : run.error().c_str());
