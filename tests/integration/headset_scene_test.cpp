@@ -22,48 +22,24 @@
 #include "engine/platform/platform.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless/runner.h"
+#include "tests/integration/sdk_fixture_play.h"
 
 namespace {
 
 using FlennCube::FlennCubeSDK;
 
-const std::filesystem::path kFixture = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests/fixtures/sdk";
+using sdk_fixture::kFixture;
+using sdk_fixture::Played;
+using sdk_fixture::Problems;
 
 const char* kHeadsetRun =
     "device: {width: 1920, height: 1080, dpi: 400, orientation: landscapeLeft, "
     "model: \"Pixel 7\", platform: android}\n"
     "network: {reachable: false}\n";
 
-struct Played {
-  int status = -1;
-  std::vector<tools::LoggedLine> log;
-};
-
 Played Play(const std::filesystem::path& data, const std::string& script,
             const std::function<void(engine::World&)>& observe) {
-  FlennCubeSDK::ResetStaticState();
-  test_support::TempFolder dir;
-  std::filesystem::path scriptFile = dir.path() / "run.yaml";
-  std::ofstream(scriptFile) << script;
-  std::ostringstream transcript, errors;
-  tools::RunOptions o;
-  o.content = kFixture.string();
-  o.data = data.string();
-  o.script = scriptFile.string();
-  o.transcript = &transcript;
-  o.errors = &errors;
-  o.observe = observe;
-  tools::HeadlessRun run(o);
-  Played played{run.Run(), run.log()};
-  EXPECT_EQ(errors.str(), "");
-  return played;
-}
-
-std::vector<std::string> Problems(const std::vector<tools::LoggedLine>& log) {
-  std::vector<std::string> out;
-  for (const auto& l : log)
-    if (l.level != "info" && l.text != "Set To Run mode") out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
-  return out;
+  return sdk_fixture::PlayIn(data, script, observe);
 }
 
 // A second headset in the library besides the bundled default, its eyes 5 apart.

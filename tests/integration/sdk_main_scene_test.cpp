@@ -30,44 +30,18 @@
 #include "engine/ui/image.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless/runner.h"
+#include "tests/integration/sdk_fixture_play.h"
 
 namespace {
 
 using FlennCube::FlennCubeSDK;
 
-const std::filesystem::path kFixture = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests/fixtures/sdk";
+using sdk_fixture::kFixture;
+using sdk_fixture::Played;
+using sdk_fixture::Problems;
 
-struct Played {
-  int status = -1;
-  std::vector<tools::LoggedLine> log;
-};
-
-// One run of the fixture scene. `observe` sees the world after the load and after every frame.
 Played Play(const std::string& script, const std::function<void(engine::World&)>& observe = {}) {
-  FlennCubeSDK::ResetStaticState();
-  test_support::TempFolder dir;
-  std::filesystem::path scriptFile = dir.path() / "run.yaml";
-  std::ofstream(scriptFile) << script;
-  std::ostringstream transcript, errors;
-  tools::RunOptions o;
-  o.content = kFixture.string();
-  o.data = (dir.path() / "data").string();
-  o.script = scriptFile.string();
-  o.transcript = &transcript;
-  o.errors = &errors;
-  o.observe = observe;
-  tools::HeadlessRun run(o);
-  Played played{run.Run(), run.log()};
-  EXPECT_EQ(errors.str(), "");
-  return played;
-}
-
-// Warnings and errors, but the headset store's announcement of its server path.
-std::vector<std::string> Problems(const std::vector<tools::LoggedLine>& log) {
-  std::vector<std::string> out;
-  for (const auto& l : log)
-    if (l.level != "info" && l.text != "Set To Run mode") out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
-  return out;
+  return sdk_fixture::PlayIn({}, script, observe);
 }
 
 engine::ArTracker& Tracker() { return engine::Platform::Current()->arTracker(); }
