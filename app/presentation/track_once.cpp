@@ -1,13 +1,15 @@
 #include "app/presentation/track_once.h"
 
+#include "app/input/flenn_reticle.h"
 #include "app/startup/title_screen_manager.h"
 #include "app/tracking/flenn_multi_target.h"
 
 namespace {
 
-// The reticle's lock (locked and hidden until the cube is found) is not wired yet: this tree has
-// no reticle component to lock.
-void OverwriteReticle(bool /*lock*/, bool /*show*/) {}
+// A scene without a reticle (2D mode, a bare story scene) has nothing to lock.
+void OverwriteReticle(bool lock, bool show) {
+  if (FlennReticle* reticle = FlennReticle::instance()) reticle->GameOverwrite(lock, show);
+}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/input/flenn_reticle.h"
+#include "app/input/register_input.h"
 #include "tests/app/presentation/story_start_world.h"
 
 namespace {
@@ -58,6 +60,31 @@ TEST_F(TrackOnceTest, OnlyTheFirstGateLivesAndALaterLostNeverShowsTheHintAgain) 
   Found();
   Lost();
   EXPECT_FALSE(hintRef) << "the hint went with the gate";
+}
+
+// The reticle is locked and hidden from the gate's first frame (with a title) and again at the end
+// of the intro, whatever the input mode asks meanwhile, and given back at the first found.
+TEST_F(TrackOnceTest, LocksTheReticleUntilTheCubeIsFirstFound) {
+  RegisterInputComponents(registry);
+  engine::GameObject* reticleObject = world.CreateGameObject("Reticle");
+  engine::GameObject* mark = world.CreateGameObject("Mark");
+  mark->transform()->SetParent(reticleObject->transform(), false);
+  auto* reticle = reticleObject->AddComponent<FlennReticle>();
+  reticle->reticle = mark->transform();
+  MakeGate(true);
+  EXPECT_TRUE(reticle->gameLock());
+  EXPECT_FALSE(mark->activeSelf());
+  reticle->EnableReticle(true);
+  EXPECT_FALSE(mark->activeSelf()) << "the input mode does not override the lock";
+  title->PlayInMobileMode();
+  TrackOnce::instance()->IntroDone();
+  Lost();
+  EXPECT_FALSE(mark->activeSelf());
+  Found();
+  EXPECT_FALSE(reticle->gameLock());
+  EXPECT_TRUE(mark->activeSelf()) << "back to what the view and input mode ask for";
+  Lost();
+  EXPECT_TRUE(mark->activeSelf()) << "a later lost locks nothing";
 }
 
 }  // namespace
