@@ -61,6 +61,8 @@ struct FieldInfo {
   std::string kind;  // for messages and dumps: "float", "Vector3", "Direction", "Ref<Camera>", ...
   std::function<void(Component&, const ContentValue&, FieldContext&)> read;
   std::function<std::string(const Component&)> dump;
+  // An enum field's member names in registration order; null for every other kind.
+  std::function<std::vector<std::string>()> members;
 };
 
 struct ComponentType {
@@ -301,6 +303,23 @@ void RemapField(F& f, const IdRemap& map) {
   }
 }
 
+namespace detail {
+template <class F>
+std::function<std::vector<std::string>()> MemberNamesOf() {
+  if constexpr (std::is_enum_v<F>) {
+    // Read when asked: an enum may be registered after the fields that use it.
+    return [] {
+      std::vector<std::string> names;
+      if (const auto* members = Registry::Global().EnumMembers<F>())
+        for (const auto& m : *members) names.push_back(m.first);
+      return names;
+    };
+  } else {
+    return nullptr;
+  }
+}
+}  // namespace detail
+
 // ---------------------------------------------------------------------------------------------
 
 template <class T>
@@ -317,6 +336,7 @@ class Registry::Builder {
       FieldTraits<F>::Read(static_cast<T&>(c).*member, v, ctx);
     };
     info.dump = [member](const Component& c) { return FieldTraits<F>::Dump(static_cast<const T&>(c).*member); };
+    info.members = detail::MemberNamesOf<F>();
     entry_.fields.push_back(std::move(info));
     if constexpr (HasRemap<F>::value) {
       T::StaticType().AddRemapper([member](Component& c, const IdRemap& map) {
@@ -340,6 +360,7 @@ class Registry::Builder {
       (static_cast<T&>(c).*setter)(value);
     };
     info.dump = [getter](const Component& c) { return FieldTraits<Value>::Dump((static_cast<const T&>(c).*getter)()); };
+    info.members = detail::MemberNamesOf<Value>();
     entry_.fields.push_back(std::move(info));
     return *this;
   }

@@ -8,35 +8,6 @@ namespace tools {
 
 namespace {
 
-// The registry reads enum members by name but lists them only in its error for a name it does
-// not know, so that error is where the members are taken from.
-class MemberProbe final : public engine::FieldContext {
- public:
-  std::string message;
-  void Fail(const engine::ContentValue&, const std::string& m) override { message = m; }
-  void ResolveReference(const engine::ContentValue&, const engine::TypeInfo*, std::function<void(engine::Object*)> a) override {
-    a(nullptr);
-  }
-  std::shared_ptr<engine::Asset> LoadAsset(const engine::ContentValue&, std::type_index) override { return nullptr; }
-};
-
-std::vector<std::string> EnumMembers(const engine::FieldInfo& field, engine::Component& scratch) {
-  MemberProbe probe;
-  field.read(scratch, engine::ContentValue::Scalar("\x01"), probe);
-  const std::string marker = "; members: ";
-  size_t at = probe.message.find(marker);
-  if (probe.message.find(" member ") == std::string::npos || at == std::string::npos) return {};
-  std::vector<std::string> members;
-  std::string list = probe.message.substr(at + marker.size());
-  for (size_t start = 0; start <= list.size();) {
-    size_t comma = list.find(", ", start);
-    members.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 2;
-  }
-  return members;
-}
-
 bool IsScalarKind(const std::string& kind) {
   return kind.rfind("list of ", 0) != 0 && kind.rfind("Ref<", 0) != 0 && kind != "event";
 }
@@ -54,7 +25,6 @@ TypeReference Describe(const engine::Registry& registry, const engine::Component
   t.name = ct.type->name();
   t.base = ct.type->base() ? ct.type->base()->name() : "";
   std::unique_ptr<engine::Component> defaults = ct.create();
-  std::unique_ptr<engine::Component> scratch = ct.create();
   // Own fields first, then each base's, as the loader looks them up.
   for (const engine::TypeInfo* type = ct.type; type; type = type->base()) {
     if (type == &engine::Behaviour::StaticType()) break;
@@ -65,7 +35,7 @@ TypeReference Describe(const engine::Registry& registry, const engine::Component
       f.name = field.name;
       f.kind = field.kind;
       f.from = type->name();
-      f.members = EnumMembers(field, *scratch);
+      if (field.members) f.members = field.members();
       f.defaultValue = ContentForm(f, field.dump(*defaults));
       t.fields.push_back(std::move(f));
     }
