@@ -12,6 +12,7 @@
 #include "engine/platform/http.h"
 #include "engine/platform/persistent_files.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/url_query.h"
 
 namespace FlennCube {
 
@@ -106,25 +107,8 @@ inline std::string ServerBase(std::string address) {
   return address;
 }
 
-// Percent-encodes every byte but letters, digits and "-._~+", so a value can neither end its
-// parameter ("&", "#") nor add one. The data servers decode %XX; the values the SDK sends in use
-// (headset names, versions, identifiers) consist of the kept characters and go out unchanged.
-inline std::string QueryValue(std::string_view value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(value.size());
-  for (unsigned char c : value) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '~' || c == '+';
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+// A value the SDK sends as a query parameter, percent-encoded so it can neither end its parameter
+// nor add one. The values in use (headset names, versions, identifiers) go out unchanged.
+inline std::string QueryValue(std::string_view value) { return engine::UrlQueryValue(value); }
 
 }  // namespace FlennCube

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/platform/url_query.h"
 #include "tools/serve/data_server.h"
 #include "tools/serve/request_arguments.h"
 
@@ -14,22 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A name as a query value the reference server decodes back to itself.
-std::string QueryText(const std::string& name) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : name) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '~' || c == '+';
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string QueryText(const std::string& name) { return engine::UrlQueryValue(name); }
 
 class Publisher {
  public:
