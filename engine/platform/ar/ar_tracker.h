@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/callback.h"
+#include "engine/platform/ar/ar_camera_image.h"
 #include "engine/platform/ar/ar_types.h"
 #include "engine/platform/platform_service.h"
 
@@ -89,6 +90,9 @@ class ArTracker : public PlatformService {
   virtual ArObjectTracker& objectTracker() = 0;
   // Every trackable the tracker knows, over all datasets, in the order they were made.
   virtual std::vector<ArTrackable*> trackables() const = 0;
+  // The camera's newest frame while the camera device runs, for the AR background; null when the
+  // camera is off, before its first frame, and for a tracker without images (the simulated one).
+  virtual const ArCameraImage* cameraImage() const { return nullptr; }
 
   // Raised each time the tracker has started (camera running), at frame step 2. Subscribers that
   // come later are not called for a start that already happened; they read isStarted().
