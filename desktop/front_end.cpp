@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_source.h"
+#include "engine/platform/ar/ar_tracker.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
 
@@ -65,6 +66,9 @@ bool FrontEnd::Start(engine::World& world, engine::Platform& platform, const Fro
   if (!window_.Open(w, error)) return false;
   renderer_ = std::make_unique<SceneRenderer>();
   if (!renderer_->Init(error)) return false;
+  // The AR background is whatever the platform's tracker shows of its camera (nothing for the
+  // simulated one, nothing while its camera is off).
+  renderer_->background().SetSource([this] { return platform_->arTracker().cameraImage(); });
 
   int pw = 0, ph = 0;
   window_.PixelSize(&pw, &ph);

@@ -101,10 +101,13 @@ FrameStats SceneRenderer::Render(const engine::World& world, const RenderTarget&
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  backgroundCamera_ = background_.BeginFrame(world);
   std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](engine::Camera* a, engine::Camera* b) { return a->depth < b->depth; });
   for (engine::Camera* camera : cameras) DrawCamera(*camera, screen, stats);
+  background_.EndFrame();
+  backgroundCamera_ = nullptr;
 
   // Overlay canvases: world coordinates are screen pixels.
   glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
@@ -149,6 +152,7 @@ void SceneRenderer::DrawCamera(engine::Camera& camera, const RenderTarget& scree
     glDepthMask(GL_TRUE);
     glClear(clear);
   }
+  if (&camera == backgroundCamera_) stats.drawCalls += background_.Draw(camera, w, h, *list_, shader_);
 
   const engine::LayerMask mask(camera.cullingMask);
   const Matrix4x4 view = camera.worldToCameraMatrix();

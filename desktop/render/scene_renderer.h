@@ -6,7 +6,8 @@
 //   - opaque meshes first (depth written), then sprites, 3D texts and see-through meshes by
 //     sorting layer, order in the layer and distance (farther first), alpha blended;
 //   - camera and world canvases after their camera's scene, overlay canvases over everything, by
-//     sorting order.
+//     sorting order;
+//   - the AR background behind the AR camera's scene (camera_background.h).
 // Needs a current OpenGL 3.3 core context for its whole life.
 #include <epoxy/gl.h>
 
@@ -17,6 +18,7 @@
 #include "desktop/gl/glyph_atlas.h"
 #include "desktop/gl/gpu_textures.h"
 #include "desktop/gl/quad_shader.h"
+#include "desktop/render/camera_background.h"
 #include "desktop/render/draw_list.h"
 #include "engine/math/matrix4x4.h"
 
@@ -55,6 +57,8 @@ class SceneRenderer {
   FrameStats Render(const engine::World& world, const RenderTarget& screen);
 
   GpuTextures& textures() { return textures_; }
+  // The AR background's source of camera images, asked once per frame.
+  CameraBackground& background() { return background_; }
 
  private:
   // A renderer in the see-through queue, with its sort keys.
@@ -83,6 +87,8 @@ class SceneRenderer {
   std::vector<engine::Canvas*> canvases_;
   std::vector<Item> items_;
   int frames_ = 0;
+  CameraBackground background_;
+  engine::Camera* backgroundCamera_ = nullptr;  // this frame's
 };
 
 // The placement of a transform in the world, scale and all (each level's TRS, parents first).
