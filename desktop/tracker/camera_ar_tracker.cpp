@@ -1,5 +1,9 @@
 #include "desktop/tracker/camera_ar_tracker.h"
 
+#include <string>
+
+#include <opencv2/core.hpp>
+
 #include "engine/core/log.h"
 
 namespace tracker {
@@ -10,9 +14,12 @@ class CameraArTracker::Camera final : public engine::ArCameraDevice {
   Camera(engine::ArCameraDevice& inner, const CameraCapture& capture) : inner_(inner), capture_(capture) {}
   bool SetFocusMode(engine::ArFocusMode mode) override { return inner_.SetFocusMode(mode); }
   engine::ArFocusMode focusMode() const override { return inner_.focusMode(); }
+  // Each request says so once (the menu's switch, the restore after a resume); nothing is
+  // logged per frame.
   bool SetFlashTorchMode(bool on) override {
-    if (on && !capture_.hasTorch()) {
-      engine::Log::Warning("AR camera torch: not supported by this camera");
+    if (!capture_.hasTorch()) {
+      engine::Log::Warning(std::string("AR camera torch: not supported by this camera (asked to switch it ") +
+                           (on ? "on)" : "off)"));
       return false;
     }
     return inner_.SetFlashTorchMode(on);
@@ -55,6 +62,7 @@ void CameraArTracker::OnPlatformEvents(float deltaTime) {
     image_ = frame->image;
     const TrackedCube& seen = cube_.Process(frame->image, frame->seconds);
     ++processed_;
+    ShowFrame();
     inner_.SetStatus(target_, seen.status);
     if (seen.status != engine::ArTrackableStatus::NoPose)
       inner_.SetPose(target_, seen.engine.position * float(unitsPerMetre_), seen.engine.rotation);
@@ -63,6 +71,43 @@ void CameraArTracker::OnPlatformEvents(float deltaTime) {
     inner_.SetStatus(target_, engine::ArTrackableStatus::NoPose);
   }
   inner_.OnPlatformEvents(deltaTime);
+  // A stopped camera shows nothing, and a start must not show the picture from before the stop.
+  if (!inner_.cameraDevice().isRunning()) {
+    image_.release();
+    background_ = engine::ArCameraImage{};
+  }
+}
+
+void CameraArTracker::ShowFrame() {
+  // Deeper images (16-bit PNGs in a folder) are brought to 8 bits for the screen.
+  if (image_.depth() != CV_8U) {
+    cv::Mat eight;
+    image_.convertTo(eight, CV_8U, image_.depth() == CV_16U ? 1.0 / 256 : 1.0);
+    image_ = eight;
+  }
+  const int channels = image_.channels();
+  if (channels != 1 && channels != 3 && channels != 4) {
+    image_.release();
+    background_ = engine::ArCameraImage{};
+    return;
+  }
+  const cv::Matx33d& k = cube_.estimator().intrinsics().matrix;
+  background_.pixels = image_.data;
+  background_.width = image_.cols;
+  background_.height = image_.rows;
+  background_.rowBytes = static_cast<int>(image_.step[0]);
+  background_.format = channels == 1   ? engine::ArImageFormat::Gray8
+                       : channels == 3 ? engine::ArImageFormat::Bgr8
+                                       : engine::ArImageFormat::Bgra8;
+  background_.sequence = processed_;
+  background_.focalX = k(0, 0);
+  background_.focalY = k(1, 1);
+  background_.principalX = k(0, 2);
+  background_.principalY = k(1, 2);
+}
+
+const engine::ArCameraImage* CameraArTracker::cameraImage() const {
+  return background_.pixels && camera_->isRunning() ? &background_ : nullptr;
 }
 
 }  // namespace tracker

@@ -7,7 +7,8 @@
 // newest camera frame (if one came since the last app frame) goes through the cube tracker and
 // its status and pose become what the camera "sees" for the cube target. A frame captured before
 // an app frame starts is in that frame's report. The capture thread runs while the camera device
-// runs. Poses are in scene units: metres times `sceneUnitsPerMetre`.
+// runs. Poses are in scene units: metres times `sceneUnitsPerMetre`. The frame that was tracked
+// is also the AR background (cameraImage()), so the picture and the pose always agree.
 #include <memory>
 
 #include "desktop/tracker/camera_capture.h"
@@ -29,6 +30,9 @@ class CameraArTracker final : public engine::ArTracker {
   engine::ArObjectTracker& objectTracker() override { return inner_.objectTracker(); }
   std::vector<engine::ArTrackable*> trackables() const override { return inner_.trackables(); }
   void OnPlatformEvents(float deltaTime) override;
+  // The newest camera frame while the camera device runs (a file that has ended keeps showing
+  // its last frame); null once the device stops.
+  const engine::ArCameraImage* cameraImage() const override;
 
   // What the last processed camera frame gave (for the desktop front end and tests).
   const TrackedCube& latest() const { return cube_.latest(); }
@@ -38,6 +42,8 @@ class CameraArTracker final : public engine::ArTracker {
 
  private:
   class Camera;
+  // image_, just tracked, becomes the background.
+  void ShowFrame();
 
   engine::SimulatedArTracker inner_;
   std::unique_ptr<Camera> camera_;
@@ -48,6 +54,7 @@ class CameraArTracker final : public engine::ArTracker {
   uint64_t lastSequence_ = 0;
   uint64_t processed_ = 0;
   cv::Mat image_;
+  engine::ArCameraImage background_;  // image_ as the front end reads it
 };
 
 }  // namespace tracker

@@ -12,6 +12,7 @@
 
 #include "desktop/tracker/cube_renderer.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/platform/ar/ar_camera.h"
 #include "engine/platform/ar/ar_trackable.h"
 #include "tests/support/temp_folder.h"
@@ -98,6 +99,72 @@ TEST_F(CameraArTrackerTest, TheCubeTrackableFollowsARenderedVideo) {
   EXPECT_NEAR(firstPosition->x, 0.03f / kDefaultEdgeMetres, 0.1);
   EXPECT_NEAR(firstPosition->y, 0.02f / kDefaultEdgeMetres, 0.1);
   EXPECT_NEAR(firstPosition->z, 0.35f / kDefaultEdgeMetres, 0.2);
+}
+
+// The frame the tracker has just tracked is the AR background, with the projection it was
+// tracked with; there is none before the camera runs or after it stops.
+TEST_F(CameraArTrackerTest, TheTrackedFrameIsTheBackgroundWhileTheCameraRuns) {
+  std::string error;
+  auto source = OpenFrameSource(WriteVideo(30, 0, 0), 0, error);
+  ASSERT_TRUE(source) << error;
+  CameraArTracker tracker(model, camera, 1 / kDefaultEdgeMetres, std::move(source));
+  engine::World world;
+  world.AddFrameHook(engine::FramePhase::PlatformEvents, [&] { tracker.OnPlatformEvents(world.deltaTime()); });
+  auto* arCamera = world.CreateGameObject("ARCamera")->AddComponent<engine::ArCamera>();
+  EXPECT_EQ(tracker.cameraImage(), nullptr);
+  tracker.Init();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && tracker.framesProcessed() < 3) {
+    world.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const engine::ArCameraImage* image = tracker.cameraImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 640);
+  EXPECT_EQ(image->height, 360);
+  EXPECT_EQ(image->pixels, tracker.latestImage().data);
+  EXPECT_EQ(image->sequence, tracker.framesProcessed());
+  EXPECT_GE(image->rowBytes, image->width * (image->format == engine::ArImageFormat::Gray8 ? 1 : 3));
+  EXPECT_DOUBLE_EQ(image->focalY, camera.matrix(1, 1));
+  EXPECT_DOUBLE_EQ(image->principalX, camera.matrix(0, 2));
+  EXPECT_DOUBLE_EQ(image->principalY, camera.matrix(1, 2));
+
+  arCamera->SetEnabled(false);  // 2D mode: the camera stops
+  world.Step();
+  world.Step();
+  EXPECT_EQ(tracker.cameraImage(), nullptr);
+  arCamera->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(tracker.cameraImage(), nullptr) << "a restarted camera shows no picture from before its stop";
+}
+
+// The desktop camera has no torch: each request is one warning line, however many frames follow.
+TEST_F(CameraArTrackerTest, TorchRequestsAreLoggedAsUnsupported) {
+  std::string error;
+  auto source = OpenFrameSource(WriteVideo(5, 0, 0), 0, error);
+  ASSERT_TRUE(source) << error;
+  CameraArTracker tracker(model, camera, 1 / kDefaultEdgeMetres, std::move(source));
+  engine::World world;
+  world.AddFrameHook(engine::FramePhase::PlatformEvents, [&] { tracker.OnPlatformEvents(world.deltaTime()); });
+  world.CreateGameObject("ARCamera")->AddComponent<engine::ArCamera>();
+  tracker.Init();
+  for (int i = 0; i < 3; ++i) world.Step();
+  ASSERT_TRUE(tracker.cameraDevice().isRunning());
+  engine::LogCapture log;
+  EXPECT_FALSE(tracker.cameraDevice().SetFlashTorchMode(true));
+  for (int i = 0; i < 10; ++i) world.Step();
+  EXPECT_FALSE(tracker.cameraDevice().SetFlashTorchMode(false));
+  for (int i = 0; i < 10; ++i) world.Step();
+  EXPECT_FALSE(tracker.cameraDevice().torchOn());
+  std::vector<std::string> torch;
+  for (const auto& line : log.lines())
+    if (line.text.find("torch") != std::string::npos) {
+      EXPECT_EQ(line.level, engine::LogLevel::Warning);
+      torch.push_back(line.text);
+    }
+  EXPECT_EQ(torch, (std::vector<std::string>{
+                       "AR camera torch: not supported by this camera (asked to switch it on)",
+                       "AR camera torch: not supported by this camera (asked to switch it off)"}));
 }
 
 TEST_F(CameraArTrackerTest, SourcesThatCannotBeOpenedSayWhy) {
