@@ -49,6 +49,8 @@ void Subtitles::Start() {
   engine::Transform* parent = transform()->parent();
   engine::Transform* grandparent = parent ? parent->parent() : nullptr;
   canvas = grandparent ? grandparent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  panel = GetComponent<engine::RectTransform>();
+  if (panel) authoredPanelHeight = panel->sizeDelta().y;
 
   subtitles.emplace("subtitle", kOff);
   subtitles->LoadValue();
@@ -96,7 +98,24 @@ void Subtitles::WriteOnSubtitles() {
     subtitle->text.assign(text, 0, bytes);
 }
 
+void Subtitles::FitPanelToText() {
+  // Only a text that stretches with the panel can be given room by growing the panel.
+  if (!panel || !subtitle) return;
+  engine::RectTransform* text = subtitle->rectTransform();
+  if (!text || text->parentRectTransform() != panel.get()) return;
+  const float span = text->anchorMax().y - text->anchorMin().y;
+  if (span <= 0) return;
+  // Measured against the authored height, not the current one, so the size cannot feed back on
+  // itself from frame to frame.
+  const float authoredTextHeight = authoredPanelHeight * span + text->sizeDelta().y;
+  const float missing = std::max(0.0f, subtitle->preferredHeight() - authoredTextHeight);
+  const float height = authoredPanelHeight + missing / span;
+  const engine::Vector2 size = panel->sizeDelta();
+  if (size.y != height) panel->SetSizeDelta({size.x, height});
+}
+
 void Subtitles::MoveSubtitles() {
+  FitPanelToText();
   Vector3 target = Vector3::zero();
   if (subtitle && !subtitle->text.empty() && subtitlesEnabled)
     target = Vector3(0, subtitle->preferredHeight() + kPanelMargin, 0);

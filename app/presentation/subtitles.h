@@ -6,7 +6,8 @@
 // is published in subtitleScreenPercentage for the cube display and the 2D arrows to keep clear of.
 //
 // The text is written whether subtitles are on or off; only the panel's position follows the
-// switch. The button that switches them on is interactable only while they are off and the page
+// switch. A text taller than the panel was made for (a long line on a narrow screen) makes the
+// panel taller, so that no line is cut off and the backing still reaches the bottom edge. The button that switches them on is interactable only while they are off and the page
 // has a subtitle.
 //
 // Content requirements: the panel sits two levels below the canvas, whose rectangle gives the
@@ -41,6 +42,9 @@ class Subtitles : public engine::Behaviour {
  private:
   // The rectangle of the canvas, two levels above the panel.
   engine::Ref<engine::RectTransform> canvas;
+  // The panel's own rectangle and its height as the content made it; it only ever grows from there.
+  engine::Ref<engine::RectTransform> panel;
+  float authoredPanelHeight = 0;
 
  public:
   void Start() override;
@@ -51,5 +55,6 @@ class Subtitles : public engine::Behaviour {
  private:
   void WriteOnSubtitles();
   void MoveSubtitles();
+  void FitPanelToText();
   Savable& SubtitleVariable();
 };

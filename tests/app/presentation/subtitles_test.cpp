@@ -17,9 +17,11 @@ using story_test::StoryKey;
 constexpr float kRate = 4 * kFrame;  // share of the way to its target the panel moves per frame
 
 // The subtitle UI of the story scenes: an overlay canvas at scale 2 (so its rectangle, 960 x 540,
-// is not the screen's), a bottom bar, the panel on it with its text, and the switch button.
+// is not the screen's), a bottom bar, the panel on it with its text, and the switch button. Laid
+// out as the bundled scenes do it, the bar spans the bottom edge, the panel hangs from it 200 high
+// and the text fills the panel within a margin.
 struct SubtitleUi {
-  explicit SubtitleUi(StoryWorld& s) {
+  explicit SubtitleUi(StoryWorld& s, bool sceneLayout = false) {
     story_test::WriteFile(
         s.resources() / "Fonts/DejaVuSans.ttf",
         test_support::ReadFileBytes(CUBESTORY_SOURCE_DIR "/content/resources/Fonts/DejaVuSans.ttf"));
@@ -33,6 +35,23 @@ struct SubtitleUi {
     text = textObject->AddComponent<engine::Text>();
     text->font = s.store().Load<engine::Font>("Fonts/DejaVuSans");
     text->fontSize = 30;
+    if (sceneLayout) {
+      auto* barRect = bar->GetComponent<engine::RectTransform>();
+      barRect->SetAnchorMin({0, 0});
+      barRect->SetAnchorMax({1, 0});
+      barRect->SetPivot({0.5f, 0});
+      barRect->SetSizeDelta({0, 0});
+      auto* panelRect = panel->GetComponent<engine::RectTransform>();
+      panelRect->SetAnchorMin({0, 0});
+      panelRect->SetAnchorMax({1, 0});
+      panelRect->SetPivot({0.5f, 1});
+      panelRect->SetSizeDelta({0, 200});
+      auto* textRect = textObject->GetComponent<engine::RectTransform>();
+      textRect->SetAnchorMin({0, 0});
+      textRect->SetAnchorMax({1, 1});
+      textRect->SetOffsetMin({40, 10});
+      textRect->SetOffsetMax({-40, -10});
+    }
     button = Child(s, root, "SubtitleButton")->AddComponent<engine::Button>();
     subtitles = panel->AddComponent<Subtitles>();
     subtitles->subtitle = text;
@@ -141,6 +160,39 @@ TEST_F(SubtitlesTest, APageWithoutSubtitleLowersThePanelAndDisablesTheButton) {
   EXPECT_NEAR(ui.panelY(), 0, 1e-3f);
   EXPECT_LT(Subtitles::subtitleScreenPercentage, 1e-5f);
   EXPECT_FALSE(ui.button->interactable) << "nothing to show, even with subtitles off";
+}
+
+TEST(SubtitlesPanelTest, ALongSubtitleGrowsThePanelSoThatNoLineIsCutOff) {
+  std::string longLine;
+  for (int i = 0; i < 12; ++i) longLine += "The river runs on under the bridge and past the mill. ";
+  longLine.pop_back();
+  const struct {
+    const char* what;
+    std::string subtitle;
+    bool grows;
+  } cases[] = {{"a line that fits", "A meadow, flat as a page.", false}, {"a long subtitle", longLine, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoryWorld s;
+    s.AddCamera({0, 0, kCameraZ});
+    s.prefs().SetString(StoryKey("subtitle"), "English");
+    SubtitleUi ui(s, /*sceneLayout=*/true);
+    ASSERT_NE(StartPage(s, c.subtitle, 0.5f), nullptr);
+    s.world.RunSeconds(4);
+    ASSERT_EQ(ui.text->text, c.subtitle);
+    auto* panelRect = ui.panel->GetComponent<engine::RectTransform>();
+    const float height = panelRect->rect().height;
+    EXPECT_EQ(ui.text->lines().size(), ui.text->LayoutLines(ui.text->rectTransform()->rect().width).size())
+        << "every wrapped line is shown";
+    if (c.grows) {
+      EXPECT_GT(height, 200);
+    } else {
+      EXPECT_EQ(height, 200) << "the panel keeps the height it was made with";
+    }
+    EXPECT_NEAR(ui.panelY(), ui.raisedY(), 0.05f);
+    EXPECT_LE(ui.panelY() - height, 0.05f) << "the backing reaches down to the bottom edge";
+    Subtitles::subtitleScreenPercentage = 0;
+  }
 }
 
 }  // namespace
