@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/utf8.h"
 
@@ -13,6 +14,47 @@ float LineWidthInPixels(const Font& font, std::string_view line, int size, FontS
   for (char32_t ch : DecodeUtf8(line))
     if (font.HasCharacter(ch, style)) width += font.GetCharacterAdvance(ch, size, style);
   return width;
+}
+
+// Breaks one paragraph (no line feeds) at spaces so that each piece is at most `wrapWidth` pixels
+// wide; a word wider than that stands alone. Pieces are byte ranges of `paragraph`, without the
+// spaces at the breaks.
+std::vector<std::string_view> WrapAtSpaces(const Font& font, std::string_view paragraph, int size, FontStyle style,
+                                           float wrapWidth) {
+  std::vector<std::string_view> pieces;
+  const float space = font.HasCharacter(U' ', style) ? font.GetCharacterAdvance(U' ', size, style) : 0;
+  size_t lineStart = std::string_view::npos, lineEnd = 0;
+  float lineWidth = 0, pendingSpaces = 0;
+  size_t i = 0;
+  while (i <= paragraph.size()) {
+    size_t wordEnd = paragraph.find(' ', i);
+    if (wordEnd == std::string_view::npos) wordEnd = paragraph.size();
+    if (wordEnd == i) {  // a space: it only counts once a word follows on the same line
+      if (lineStart != std::string_view::npos) pendingSpaces += space;
+      if (i == paragraph.size()) break;
+      ++i;
+      continue;
+    }
+    const std::string_view word = paragraph.substr(i, wordEnd - i);
+    const float wordWidth = LineWidthInPixels(font, word, size, style);
+    if (lineStart == std::string_view::npos) {
+      lineStart = i;
+      lineWidth = wordWidth;
+    } else if (lineWidth + pendingSpaces + wordWidth > wrapWidth) {
+      pieces.push_back(paragraph.substr(lineStart, lineEnd - lineStart));
+      lineStart = i;
+      lineWidth = wordWidth;
+    } else {
+      lineWidth += pendingSpaces + wordWidth;
+    }
+    pendingSpaces = 0;
+    lineEnd = wordEnd;
+    i = wordEnd;
+  }
+  // Nothing but spaces (or nothing) still makes one, empty, line.
+  pieces.push_back(lineStart == std::string_view::npos ? paragraph.substr(0, 0)
+                                                       : paragraph.substr(lineStart, lineEnd - lineStart));
+  return pieces;
 }
 
 // Offset of the block's left edge from the origin, for a block `width` wide.
@@ -64,14 +106,19 @@ TextLayout TextMesh::Layout() const {
   size_t start = 0;
   for (;;) {
     size_t end = text.find('\n', start);
-    std::string_view piece =
+    std::string_view paragraph =
         std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
-    TextLayout::Line line;
-    line.text = std::string(piece);
-    line.width = LineWidthInPixels(*font, piece, fontSize, fontStyle) * scale;
-    line.baselineStart = {0, -ascent - advance * static_cast<float>(layout.lines.size())};
-    blockWidth = std::max(blockWidth, line.width);
-    layout.lines.push_back(std::move(line));
+    std::vector<std::string_view> pieces{paragraph};
+    if (wrapWidth > 0 && LineWidthInPixels(*font, paragraph, fontSize, fontStyle) > wrapWidth)
+      pieces = WrapAtSpaces(*font, paragraph, fontSize, fontStyle, wrapWidth);
+    for (std::string_view piece : pieces) {
+      TextLayout::Line line;
+      line.text = std::string(piece);
+      line.width = LineWidthInPixels(*font, piece, fontSize, fontStyle) * scale;
+      line.baselineStart = {0, -ascent - advance * static_cast<float>(layout.lines.size())};
+      blockWidth = std::max(blockWidth, line.width);
+      layout.lines.push_back(std::move(line));
+    }
     if (end == std::string::npos) break;
     start = end + 1;
   }

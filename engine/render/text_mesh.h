@@ -13,6 +13,16 @@
 // and is as wide as its widest line. `anchor` puts that block's corner, edge middle or centre at
 // the local origin; `alignment` places each line within the block. Empty text, or no font, lays
 // out as a zero box at the origin. z is flat (0).
+//
+// Wrapping. With wrapWidth above 0 (font pixels, like the glyph metrics) a line wider than that
+// breaks after the last space that keeps it within the width (the spaces at the break belong to
+// neither line); a word wider than the width stands alone on its line, unbroken. The line feeds
+// in the text still break as well.
+//
+// Legibility over busy pictures. outlineWidth (font pixels) draws a border of outlineColor around
+// every glyph, under the glyphs; backgroundColor (when its alpha is above 0) fills the block's
+// bounds, grown by backgroundPadding font pixels on every side, under both. Both take their alpha
+// times the text's own drawn alpha, so they fade with it. Neither changes the layout or the bounds.
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +63,11 @@ class TextMesh : public Component, public ColorTarget {
   TextAnchor anchor = TextAnchor::UpperLeft;
   TextAlignment alignment = TextAlignment::Left;
   Color color = Color::white();
+  float wrapWidth = 0;
+  float outlineWidth = 0;
+  Color outlineColor = Color(0, 0, 0, 1);
+  Color backgroundColor = Color(0, 0, 0, 0);
+  float backgroundPadding = 0;
   // Animation tracks on "color" and "alpha" reach the colour through this.
   Color GetColor() const override { return color; }
   void SetColor(const Color& c) override { color = c; }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -94,6 +97,47 @@ TEST_F(TextMeshTest, LinesSplitAtLineFeedsAndTheWidestSetsTheWidth) {
   text->alignment = TextAlignment::Center;
   layout = text->Layout();
   EXPECT_NEAR(layout.lines[2].baselineStart.x + layout.lines[2].width * 0.5f, block.center.x, 1e-4f);
+}
+
+TEST_F(TextMeshTest, AWrapWidthBreaksLongLinesAtSpacesAndKeepsLongWordsWhole) {
+  // Widths in font pixels at size 40.
+  auto px = [&](std::u32string_view s) { return Advances(*font, s, 40); };
+  const struct {
+    const char* what;
+    std::string text;
+    float wrapWidth;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no wrap width", "Carry the star into the woods", 0, {"Carry the star into the woods"}},
+      {"a line that fits stays as it is", " Carry  the star ", px(U" Carry  the star ") + 1,
+       {" Carry  the star "}},
+      {"breaks after the last space that fits", "Carry the star into the woods", std::max(px(U"Carry the star"), px(U"into the woods")) + 1,
+       {"Carry the star", "into the woods"}},
+      {"a run of spaces at a break belongs to neither line", "Carry   the star", std::max(px(U"Carry"), px(U"the star")) + 1,
+       {"Carry", "the star"}},
+      {"a word wider than the width stands alone", "Ask the extraordinarily wise owl",
+       std::max(px(U"Ask the"), px(U"wise owl")) + 1,
+       {"Ask the", "extraordinarily", "wise owl"}},
+      {"line feeds still break", "Go\nacross the bridge", px(U"across the") + 1, {"Go", "across the", "bridge"}},
+      {"an empty line stays", "Go\n\nnow", px(U"Go"), {"Go", "", "now"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextMesh* text = MakeText(c.text);
+    text->wrapWidth = c.wrapWidth;
+    const TextLayout layout = text->Layout();
+    std::vector<std::string> lines;
+    for (const auto& line : layout.lines) lines.push_back(line.text);
+    EXPECT_EQ(lines, c.lines);
+    const FontMetrics m = font->GetMetrics(40);
+    EXPECT_NEAR(layout.bounds.size().y, (m.ascent - m.descent + m.lineHeight * (lines.size() - 1)) * 0.05f, 1e-4f)
+        << "the block holds every line";
+    for (const auto& line : layout.lines) {
+      if (c.wrapWidth > 0 && line.text.find(' ') != std::string::npos) {
+        EXPECT_LE(line.width, c.wrapWidth * 0.05f + 1e-4f) << line.text;
+      }
+    }
+  }
 }
 
 TEST_F(TextMeshTest, AnchorPutsThatPointOfTheBlockAtTheOrigin) {
