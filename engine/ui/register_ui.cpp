@@ -94,7 +94,9 @@ void RegisterUiComponents(Registry& r) {
       .Field("alignment", &Text::alignment)
       .Field("lineSpacing", &Text::lineSpacing)
       .Field("horizontalOverflow", &Text::horizontalOverflow)
-      .Field("verticalOverflow", &Text::verticalOverflow);
+      .Field("verticalOverflow", &Text::verticalOverflow)
+      .Field("outlineWidth", &Text::outlineWidth)
+      .Field("outlineColor", &Text::outlineColor);
 
   r.Add<Button>()
       .Field("interactable", &Button::interactable)

@@ -13,6 +13,9 @@
 //   preferredWidth   the widest line without wrapping
 //   preferredHeight  the number of lines wrapped at the rectangle's width, times the line's height
 // Empty text, or no font, has no lines and a preferred size of 0.
+//
+// outlineWidth (canvas units) draws a border of outlineColor around every glyph, under the
+// glyphs, with its alpha times the text's drawn alpha; it changes nothing of the layout.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,8 @@ class Text : public Graphic {
   float lineSpacing = 1.0f;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  float outlineWidth = 0;
+  Color outlineColor = Color(0, 0, 0, 1);
 
   struct Line {
     std::string text;  // UTF-8, without the break
