@@ -77,7 +77,12 @@ void RegisterRenderComponents(Registry& r) {
       .Field("lineSpacing", &TextMesh::lineSpacing)
       .Field("anchor", &TextMesh::anchor)
       .Field("alignment", &TextMesh::alignment)
-      .Field("color", &TextMesh::color);
+      .Field("color", &TextMesh::color)
+      .Field("wrapWidth", &TextMesh::wrapWidth)
+      .Field("outlineWidth", &TextMesh::outlineWidth)
+      .Field("outlineColor", &TextMesh::outlineColor)
+      .Field("backgroundColor", &TextMesh::backgroundColor)
+      .Field("backgroundPadding", &TextMesh::backgroundPadding);
 }
 
 }  // namespace engine
