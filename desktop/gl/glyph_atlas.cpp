@@ -2,8 +2,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/window/driver_allocations.h"
 
@@ -14,7 +17,8 @@ struct GlyphAtlas::Face {
   std::vector<uint8_t> bytes;  // FreeType reads the face from here as long as it lives
   FT_Face face = nullptr;
   int sizeSet = 0;
-  std::unordered_map<uint64_t, GlyphImage> glyphs;  // pixel size << 32 | character
+  // pixel size << 40 | outline in 1/64 pixels << 21 | character (21 bits hold every code point)
+  std::unordered_map<uint64_t, GlyphImage> glyphs;
   ~Face() {
     if (face) FT_Done_Face(face);
   }
@@ -80,7 +84,7 @@ bool GlyphAtlas::Place(int width, int height, Page** page, int* x, int* y) {
   return true;
 }
 
-GlyphImage GlyphAtlas::Rasterise(Face& f, int pixelSize, char32_t ch) {
+GlyphImage GlyphAtlas::Rasterise(Face& f, int pixelSize, char32_t ch, int outline64) {
   GlyphImage g;
   if (!f.face) return g;
   if (f.sizeSet != pixelSize) {
@@ -88,8 +92,45 @@ GlyphImage GlyphAtlas::Rasterise(Face& f, int pixelSize, char32_t ch) {
     f.sizeSet = pixelSize;
   }
   FT_UInt index = FT_Get_Char_Index(f.face, static_cast<FT_ULong>(ch));
-  if (index == 0 || FT_Load_Glyph(f.face, index, FT_LOAD_RENDER) != 0) return g;
-  const FT_Bitmap& bm = f.face->glyph->bitmap;
+  if (index == 0) return g;
+  // The bitmap and its placement, from the glyph slot (plain) or from a stroked copy (outlined).
+  FT_Glyph stroked = nullptr;
+  const FT_Bitmap* bitmap = nullptr;
+  int left = 0, top = 0;
+  if (outline64 <= 0) {
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_RENDER) != 0) return g;
+    bitmap = &f.face->glyph->bitmap;
+    left = f.face->glyph->bitmap_left;
+    top = f.face->glyph->bitmap_top;
+  } else {
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_NO_BITMAP) != 0 || f.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
+        FT_Get_Glyph(f.face->glyph, &stroked) != 0)
+      return g;
+    FT_Stroker stroker = nullptr;
+    bool ok = FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0;
+    if (ok) {
+      FT_Stroker_Set(stroker, outline64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+      // The outer border alone, filled, is the glyph grown by the radius.
+      ok = FT_Glyph_StrokeBorder(&stroked, stroker, /*inside=*/0, /*destroy=*/1) == 0 &&
+           FT_Glyph_To_Bitmap(&stroked, FT_RENDER_MODE_NORMAL, nullptr, /*destroy=*/1) == 0;
+      FT_Stroker_Done(stroker);
+    }
+    if (!ok) {
+      FT_Done_Glyph(stroked);
+      return g;
+    }
+    auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(stroked);
+    bitmap = &bitmapGlyph->bitmap;
+    left = bitmapGlyph->left;
+    top = bitmapGlyph->top;
+  }
+  struct Release {
+    FT_Glyph glyph;
+    ~Release() {
+      if (glyph) FT_Done_Glyph(glyph);
+    }
+  } release{stroked};
+  const FT_Bitmap& bm = *bitmap;
   if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
   int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
   Page* page = nullptr;
@@ -114,21 +155,26 @@ GlyphImage GlyphAtlas::Rasterise(Face& f, int pixelSize, char32_t ch) {
   g.v0 = y * s;
   g.u1 = (x + w) * s;
   g.v1 = (y + h) * s;
-  g.left = static_cast<float>(f.face->glyph->bitmap_left);
-  g.top = static_cast<float>(f.face->glyph->bitmap_top);
+  g.left = static_cast<float>(left);
+  g.top = static_cast<float>(top);
   g.width = static_cast<float>(w);
   g.height = static_cast<float>(h);
   return g;
 }
 
 const GlyphImage& GlyphAtlas::Glyph(const std::shared_ptr<engine::Font>& font, engine::FontStyle style,
-                                    int pixelSize, char32_t ch) {
-  if (!font || pixelSize <= 0) return none_;
+                                    int pixelSize, char32_t ch, float outlinePixels) {
+  if (!font || pixelSize <= 0 || ch > 0x10FFFF) return none_;
+  const int outline64 =
+      std::isfinite(outlinePixels)
+          ? static_cast<int>(std::lround(std::clamp(outlinePixels, 0.0f, kMaxOutlinePixels) * 64.0f))
+          : 0;
   Face* f = FaceFor(font, style);
-  uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | static_cast<uint32_t>(ch);
+  uint64_t key = (static_cast<uint64_t>(pixelSize) << 40) | (static_cast<uint64_t>(outline64) << 21) |
+                 static_cast<uint32_t>(ch);
   auto it = f->glyphs.find(key);
   if (it != f->glyphs.end()) return it->second;
-  return f->glyphs[key] = Rasterise(*f, pixelSize, ch);
+  return f->glyphs[key] = Rasterise(*f, pixelSize, ch, outline64);
 }
 
 void GlyphAtlas::Sweep() {

@@ -2,6 +2,8 @@
 // Glyph images of the scene's real fonts, rasterised by FreeType into atlas textures (white with
 // the coverage as alpha, so glyphs draw through the same program as everything else). One atlas
 // set per font face and pixel size; glyphs are added on first use and stay while the font lives.
+// A glyph can also be had outlined: the glyph grown by a border of a given width (FreeType's
+// stroker around its outline), drawn under the plain glyph to keep text legible over any picture.
 #include <epoxy/gl.h>
 
 #include <map>
@@ -30,9 +32,13 @@ class GlyphAtlas {
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // The glyph of `ch` in the face the font uses for `style`, at `pixelSize` pixels per em.
+  // Widest border Glyph draws, in pixels at the atlas size.
+  static constexpr float kMaxOutlinePixels = 64;
+
+  // The glyph of `ch` in the face the font uses for `style`, at `pixelSize` pixels per em; with
+  // `outlinePixels` above 0, that glyph grown by a border so wide (at most kMaxOutlinePixels).
   const GlyphImage& Glyph(const std::shared_ptr<engine::Font>& font, engine::FontStyle style, int pixelSize,
-                          char32_t ch);
+                          char32_t ch, float outlinePixels = 0);
   // Drops the faces of fonts that have gone.
   void Sweep();
 
@@ -43,7 +49,7 @@ class GlyphAtlas {
   };
   struct Face;
   Face* FaceFor(const std::shared_ptr<engine::Font>& font, engine::FontStyle style);
-  GlyphImage Rasterise(Face& face, int pixelSize, char32_t ch);
+  GlyphImage Rasterise(Face& face, int pixelSize, char32_t ch, int outline64);
   bool Place(int width, int height, Page** page, int* x, int* y);
 
   void* library_ = nullptr;  // FT_Library

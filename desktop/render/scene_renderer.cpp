@@ -13,7 +13,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
-#include "engine/render/utf8.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
@@ -72,6 +71,7 @@ SceneRenderer::~SceneRenderer() = default;
 bool SceneRenderer::Init(std::string* error) {
   if (!shader_.Build(error)) return false;
   list_ = std::make_unique<DrawList>();
+  text_ = std::make_unique<TextPainter>(glyphs_, *list_, textures_.white());
   return true;
 }
 
@@ -215,30 +215,7 @@ void SceneRenderer::AddSprite(const engine::SpriteRenderer& r) {
 void SceneRenderer::AddMesh(const engine::MeshRenderer& r, DepthMode depth) {
   Matrix4x4 m = LocalToWorld(*r.transform());
   if (const auto* text = r.gameObject()->GetComponent<engine::TextMesh>()) {
-    if (!text->font || text->text.empty()) return;
-    engine::TextLayout layout = text->Layout();
-    int fontSize = text->fontSize > 0 ? text->fontSize : engine::Font::kDefaultSize;
-    // Glyphs are rasterised at least this big, so that small font sizes drawn large stay sharp.
-    int pixelSize = std::max(fontSize, 48);
-    float glyphScale = layout.unitsPerPixel * static_cast<float>(fontSize) / static_cast<float>(pixelSize);
-    Color color = text->color * MaterialColor(r);
-    for (const auto& line : layout.lines) {
-      float pen = line.baselineStart.x;
-      for (char32_t ch : engine::DecodeUtf8(line.text)) {
-        if (ch < 0x20 || ch == 0x7F || !text->font->HasCharacter(ch, text->fontStyle)) continue;
-        const GlyphImage& g = glyphs_.Glyph(text->font, text->fontStyle, pixelSize, ch);
-        if (g.texture) {
-          float x0 = pen + g.left * glyphScale, x1 = x0 + g.width * glyphScale;
-          float y1 = line.baselineStart.y + g.top * glyphScale, y0 = y1 - g.height * glyphScale;
-          Vector3 corners[4] = {m.MultiplyPoint3x4({x0, y0, 0}), m.MultiplyPoint3x4({x0, y1, 0}),
-                                m.MultiplyPoint3x4({x1, y1, 0}), m.MultiplyPoint3x4({x1, y0, 0})};
-          Vector2 uv[4] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
-          list_->Use(g.texture, DepthMode::Test);
-          list_->Quad(corners, uv, color);
-        }
-        pen += text->font->GetCharacterAdvance(ch, fontSize, text->fontStyle) * layout.unitsPerPixel;
-      }
-    }
+    text_->Mesh(*text, m, text->color * MaterialColor(r));
     return;
   }
   auto* filter = r.gameObject()->GetComponent<engine::MeshFilter>();
@@ -318,44 +295,7 @@ void SceneRenderer::AddRawImage(const engine::RawImage& image, const Matrix4x4& 
 }
 
 void SceneRenderer::AddText(const engine::Text& text, const Matrix4x4& m, float pixelScale, DepthMode depth) {
-  engine::RectTransform* rt = text.rectTransform();
-  if (!rt || !text.font || text.text.empty()) return;
-  Color color = text.drawColor();
-  if (color.a <= 0) return;
-  engine::Rect rect = rt->rect();
-  int fontSize = text.fontSize > 0 ? text.fontSize : engine::Font::kDefaultSize;
-  int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * pixelScale)), 1, 512);
-  float glyphScale = static_cast<float>(fontSize) / static_cast<float>(pixelSize);
-  std::vector<engine::Text::Line> lines = text.lines();
-  float lineHeight = text.lineHeight();
-  float ascent = text.font->Ascent(fontSize, text.fontStyle);
-  float fontLine = text.font->LineHeight(fontSize, text.fontStyle);
-  if (text.verticalOverflow == engine::VerticalWrapMode::Truncate && lineHeight > 0) {
-    size_t fit = static_cast<size_t>(std::max(0.0f, std::floor((rect.height + 0.01f) / lineHeight)));
-    if (lines.size() > fit) lines.resize(fit);
-  }
-  float block = lineHeight * static_cast<float>(lines.size());
-  int row = static_cast<int>(text.alignment) / 3, column = static_cast<int>(text.alignment) % 3;
-  float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + block) / 2 : rect.y + block;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const auto& line = lines[i];
-    float baseline = top - lineHeight * static_cast<float>(i) - ascent - (lineHeight - fontLine) / 2;
-    float pen = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) / 2 : rect.x + rect.width - line.width;
-    for (char32_t ch : engine::DecodeUtf8(line.text)) {
-      if (ch < 0x20 || ch == 0x7F || !text.font->HasCharacter(ch, text.fontStyle)) continue;
-      const GlyphImage& g = glyphs_.Glyph(text.font, text.fontStyle, pixelSize, ch);
-      if (g.texture) {
-        float x0 = pen + g.left * glyphScale, x1 = x0 + g.width * glyphScale;
-        float y1 = baseline + g.top * glyphScale, y0 = y1 - g.height * glyphScale;
-        Vector3 corners[4] = {m.MultiplyPoint3x4({x0, y0, 0}), m.MultiplyPoint3x4({x0, y1, 0}),
-                              m.MultiplyPoint3x4({x1, y1, 0}), m.MultiplyPoint3x4({x1, y0, 0})};
-        Vector2 uv[4] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
-        list_->Use(g.texture, depth);
-        list_->Quad(corners, uv, color);
-      }
-      pen += text.font->GetCharacterAdvance(ch, fontSize, text.fontStyle);
-    }
-  }
+  text_->Ui(text, m, pixelScale, depth);
 }
 
 }  // namespace desktop

@@ -20,6 +20,7 @@
 #include "desktop/gl/quad_shader.h"
 #include "desktop/render/camera_background.h"
 #include "desktop/render/draw_list.h"
+#include "desktop/render/text_painter.h"
 #include "engine/math/matrix4x4.h"
 
 namespace engine {
@@ -81,6 +82,7 @@ class SceneRenderer {
   GpuTextures textures_;
   GlyphAtlas glyphs_;
   std::unique_ptr<DrawList> list_;
+  std::unique_ptr<TextPainter> text_;
   // This frame's drawables, gathered once and filtered per camera.
   std::vector<engine::SpriteRenderer*> sprites_;
   std::vector<engine::MeshRenderer*> meshes_;
