@@ -120,20 +120,13 @@ void Cube::Update() {
 }
 
 float Cube::GetWidth(const engine::TextMesh& mesh) {
-  float lineWidth = 0;
+  for (char32_t ch : engine::DecodeUtf8(mesh.text))
+    if (ch == U'\n') engine::Log::Info("successfully wrapped.");
+  // The widest line as the text lays itself out, so that a text that also wraps at its own width
+  // measures as the lines it shows. In local units, that is font pixels x characterSize / 10.
   float widest = 0;
-  const engine::Font* font = mesh.font.get();
-  for (char32_t ch : engine::DecodeUtf8(mesh.text)) {
-    if (ch == U'\n') {
-      engine::Log::Info("successfully wrapped.");
-      widest = std::max(widest, lineWidth);
-      lineWidth = 0;
-      continue;
-    }
-    if (font && font->HasCharacter(ch, mesh.fontStyle))
-      lineWidth += font->GetCharacterAdvance(ch, mesh.fontSize, mesh.fontStyle);
-  }
-  return std::max(lineWidth, widest) * mesh.characterSize * 0.1f * 0.91f + 5;
+  for (const auto& line : mesh.Layout().lines) widest = std::max(widest, line.width);
+  return widest * 0.91f + 5;
 }
 
 void Cube::RunOnUnlock() {

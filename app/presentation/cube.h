@@ -73,7 +73,8 @@ class Cube : public engine::Behaviour {
   void LateUpdate() override;
 
   // Width of the text's longest line in the display's units (font advances at the text's size
-  // and style, scaled by its character size, plus a margin).
+  // and style, scaled by its character size, plus a margin). The lines are the text's laid-out
+  // ones: its line feeds and, with a wrap width, its own breaks.
   float GetWidth(const engine::TextMesh& mesh);
   // AR mode: puts the left and right arrows just past the ends of their texts.
   void RunOnUnlock();

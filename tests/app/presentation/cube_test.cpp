@@ -210,6 +210,7 @@ TEST_F(CubeDisplayTest, GetWidthMeasuresTheLongerLineWithTheFontsAdvances) {
   engine::TextMesh& text = *cube->leftText;
   text.text = "Go left\nthrough the dark forest";
   text.characterSize = 1.5f;
+  text.wrapWidth = 0;  // the line feeds alone break
   // The text's own layout measures each line from the same advances, in local units
   // (pixels * characterSize / 10), so the longer line gives the width independently.
   const engine::TextLayout layout = text.Layout();
@@ -233,6 +234,59 @@ TEST_F(CubeDisplayTest, GetWidthMeasuresTheLongerLineWithTheFontsAdvances) {
   EXPECT_EQ(cube->GetWidth(text), plain) << "a character the font lacks adds nothing";
   text.text = "";
   EXPECT_EQ(cube->GetWidth(text), 5.0f);
+
+  // A text that also wraps at its own width measures as the lines it shows.
+  text.text = "through the dark forest";
+  text.wrapWidth = text.font->GetCharacterAdvance(U'w', text.fontSize) * 12;
+  const engine::TextLayout ownBreaks = text.Layout();
+  ASSERT_GT(ownBreaks.lines.size(), 1u);
+  EXPECT_NEAR(cube->GetWidth(text), ownBreaks.bounds.size().x * 0.91f + 5, 1e-3f);
+  EXPECT_LT(cube->GetWidth(text), width);
+}
+
+TEST_F(CubeDisplayTest, TheArOptionTextsAreLargeAndStayInsideTheirOwnSides) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  cube->lockedOpen = true;
+  world.Step();
+  // The bundled story's longest option texts, wrapped as the page wraps them (25 characters a
+  // line on the left and right, 100 above and below).
+  cube->leftText->text = "Carry the star into the\nwoods";
+  cube->rightText->text = "Follow the moth into the\nwoods";
+  cube->upText->text = "Follow the glowing mushrooms";
+  cube->downText->text = "Keep it safe in your lantern";
+  cube->lockedOpen = false;
+  world.Step();
+
+  // The face is 10 units square about the origin; each side's area runs from the face's edge out
+  // to the edge of the picture's mirrored border (10 more), between the corners for left and
+  // right. The neighbouring sides' areas then never meet.
+  const struct {
+    const char* side;
+    engine::MeshRenderer* rend;
+    engine::GameObject* arrow;
+    float minX, maxX, minY, maxY;
+  } sides[] = {{"left", cube->leftTextRend.get(), cube->leftArrow.get(), -15, -5, -5, 5},
+               {"right", cube->rightTextRend.get(), cube->rightArrow.get(), 5, 15, -5, 5},
+               {"up", cube->upTextRend.get(), cube->upArrow.get(), -15, 15, 5, 15},
+               {"down", cube->downTextRend.get(), cube->downArrow.get(), -15, 15, -15, -5}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.side);
+    const engine::TextMesh* text = side.rend->GetComponent<engine::TextMesh>();
+    const engine::Bounds b = side.rend->bounds();
+    EXPECT_GE(b.min().x, side.minX);
+    EXPECT_LE(b.max().x, side.maxX);
+    EXPECT_GE(b.min().y, side.minY);
+    EXPECT_LE(b.max().y, side.maxY);
+    const Vector3 arrow = side.arrow->transform()->position();
+    EXPECT_TRUE(arrow.x >= side.minX && arrow.x <= side.maxX && arrow.y >= side.minY && arrow.y <= side.maxY)
+        << "the arrow too, at " << arrow.x << ", " << arrow.y;
+    // A line about a tenth of the face tall, as a hand-held cube needs to be read at arm's length.
+    const float lines = static_cast<float>(text->Layout().lines.size());
+    const float lineHeight = b.size().y / lines;
+    EXPECT_GT(lineHeight, 0.8f);
+    EXPECT_TRUE(text->outlineWidth > 0 || text->backgroundColor.a > 0) << "something dark to read it against";
+  }
 }
 
 TEST_F(CubeDisplayTest, UnlockPlacesTheSideArrowsPastTheirTextsInArModeOnly) {
