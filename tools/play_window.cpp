@@ -82,7 +82,8 @@ std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std:
       *status = 1;
       return nullptr;
     }
-    // The field of view fits whatever size the frames come in (rescaled on the first frame).
+    // The field of view fits whatever size and shape the frames come in (laid out again for the
+    // first frame's size).
     if (!intrinsics) intrinsics = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
     const double unitsPerMetre = model->datasetEdge / model->edge;
     driver->tracker_ = std::make_unique<tracker::CameraArTracker>(*model, *intrinsics, unitsPerMetre,

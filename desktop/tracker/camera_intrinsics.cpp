@@ -10,6 +10,7 @@ CameraIntrinsics CameraIntrinsics::FromFieldOfView(cv::Size size, double horizon
   c.imageSize = size;
   double f = size.width / 2.0 / std::tan(horizontalDeg * CV_PI / 360.0);
   c.matrix = cv::Matx33d(f, 0, size.width / 2.0, 0, f, size.height / 2.0, 0, 0, 1);
+  c.horizontalFieldOfViewDeg = horizontalDeg;
   return c;
 }
 
@@ -82,6 +83,8 @@ bool CameraIntrinsics::Save(const std::string& path, double rmsError, std::strin
 
 CameraIntrinsics CameraIntrinsics::ScaledTo(cv::Size size) const {
   if (size == imageSize || imageSize.width <= 0 || imageSize.height <= 0) return *this;
+  if (horizontalFieldOfViewDeg > 0 && size.width > 0 && size.height > 0)
+    return FromFieldOfView(size, horizontalFieldOfViewDeg);
   CameraIntrinsics c = *this;
   double sx = double(size.width) / imageSize.width, sy = double(size.height) / imageSize.height;
   c.matrix(0, 0) *= sx;

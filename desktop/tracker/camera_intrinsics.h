@@ -19,13 +19,17 @@ struct CameraIntrinsics {
   cv::Size imageSize;
   cv::Matx33d matrix = cv::Matx33d::eye();
   cv::Mat distortion = cv::Mat::zeros(1, 5, CV_64F);
+  // Above 0 for intrinsics made from a field of view: the same horizontal angle at whatever size
+  // the frames come in, with square pixels (a 4:3 camera is not a stretched 16:9 one).
+  double horizontalFieldOfViewDeg = 0;
 
   static CameraIntrinsics FromFieldOfView(cv::Size size, double horizontalDeg = kDefaultFieldOfViewDeg);
   // Empty with `error` (naming the file and what is wrong) when the file cannot be used.
   static std::optional<CameraIntrinsics> Load(const std::string& path, std::string& error);
   bool Save(const std::string& path, double rmsError, std::string& error) const;
 
-  // The same camera delivering frames of `size`.
+  // The same camera delivering frames of `size`. A calibration is scaled on each axis (meant for
+  // frames of the calibrated aspect); a field of view is laid out afresh for the new size.
   CameraIntrinsics ScaledTo(cv::Size size) const;
 };
 
