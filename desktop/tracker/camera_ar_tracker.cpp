@@ -43,6 +43,8 @@ CameraArTracker::CameraArTracker(CubeModel model, CameraIntrinsics intrinsics,
       target_(model.name) {
   inner_.SetTorchAvailable(capture_.hasTorch());
   camera_ = std::make_unique<Camera>(inner_.cameraDevice(), capture_);
+  // The app listens to this tracker, not to the life inside it: its starts are this one's.
+  inner_.onStarted.Add(this, [this] { onStarted.Raise(); });
 }
 
 CameraArTracker::~CameraArTracker() { capture_.Stop(); }

@@ -167,6 +167,28 @@ TEST_F(CameraArTrackerTest, TorchRequestsAreLoggedAsUnsupported) {
                        "AR camera torch: not supported by this camera (asked to switch it off)"}));
 }
 
+// The app's dataset loader waits for the tracker's start: each camera start is announced once.
+TEST_F(CameraArTrackerTest, CameraStartsAreAnnouncedToTheApp) {
+  std::string error;
+  auto source = OpenFrameSource(WriteVideo(30, 0, 0), 0, error);
+  ASSERT_TRUE(source) << error;
+  CameraArTracker tracker(model, camera, 1 / kDefaultEdgeMetres, std::move(source));
+  int starts = 0;
+  tracker.onStarted.Add(&starts, [&starts] { ++starts; });
+  engine::World world;
+  world.AddFrameHook(engine::FramePhase::PlatformEvents, [&] { tracker.OnPlatformEvents(world.deltaTime()); });
+  auto* arCamera = world.CreateGameObject("ARCamera")->AddComponent<engine::ArCamera>();
+  tracker.Init();
+  for (int i = 0; i < 4; ++i) world.Step();
+  EXPECT_TRUE(tracker.isStarted());
+  EXPECT_EQ(starts, 1);
+  arCamera->SetEnabled(false);
+  world.Step();
+  arCamera->SetEnabled(true);
+  for (int i = 0; i < 3; ++i) world.Step();
+  EXPECT_EQ(starts, 2);
+}
+
 TEST_F(CameraArTrackerTest, SourcesThatCannotBeOpenedSayWhy) {
   std::filesystem::create_directories(dir.path() / "empty");
   test_support::WriteFileBytes(dir.path() / "empty/readme.txt", "no images here");
