@@ -291,6 +291,11 @@ void FrontEnd::Detach() {
 
 Frame FrontEnd::ReadScreen() const { return ReadFrame(screen_); }
 
+Frame FrontEnd::ReadTexture(const std::shared_ptr<engine::RenderTexture>& texture) const {
+  const RenderTarget* target = renderer_ && texture ? renderer_->textures().FindTarget(texture) : nullptr;
+  return target ? ReadFrame(*target) : Frame{};
+}
+
 bool FrontEnd::Finish(std::string* error) {
   if (options_.screenshot.empty()) return true;
   if (framesDrawn_ == 0) Render();  // no frame ran: show the scene as it stands

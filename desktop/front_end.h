@@ -57,6 +57,9 @@ class FrontEnd {
   const FrameStats& lastStats() const { return stats_; }
   // What the last frame drew.
   Frame ReadScreen() const;
+  // What the last frame drew into a render texture (the headset view's, say); empty when the
+  // renderer has not drawn into it.
+  Frame ReadTexture(const std::shared_ptr<engine::RenderTexture>& texture) const;
 
  private:
   void Render();

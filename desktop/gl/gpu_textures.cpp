@@ -101,6 +101,12 @@ const RenderTarget& GpuTextures::Target(const std::shared_ptr<engine::RenderText
   return (targets_[texture.get()] = entry).target;
 }
 
+const RenderTarget* GpuTextures::FindTarget(const std::shared_ptr<engine::RenderTexture>& texture) const {
+  auto it = targets_.find(texture.get());
+  if (it == targets_.end() || it->second.asset.lock() != texture || !it->second.target.framebuffer) return nullptr;
+  return &it->second.target;
+}
+
 GLuint GpuTextures::Sampled(const std::shared_ptr<engine::Asset>& asset) {
   if (auto image = std::dynamic_pointer_cast<engine::Texture2D>(asset)) return Texture(image);
   if (auto target = std::dynamic_pointer_cast<engine::RenderTexture>(asset)) {

@@ -32,6 +32,8 @@ class GpuTextures {
   GLuint white();
   GLuint Texture(const std::shared_ptr<engine::Texture2D>& texture);
   const RenderTarget& Target(const std::shared_ptr<engine::RenderTexture>& texture);
+  // The target made for `texture`, or null when none has been (nothing is made here).
+  const RenderTarget* FindTarget(const std::shared_ptr<engine::RenderTexture>& texture) const;
   // The texture to sample for a material slot's asset (an image or a render texture); white for
   // none or another kind.
   GLuint Sampled(const std::shared_ptr<engine::Asset>& asset);
