@@ -141,8 +141,13 @@ void Canvas::UpdateLayout() {
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
   std::vector<Graphic*> out;
-  if (gameObject()) CollectGraphics(*gameObject(), out, true);
+  GraphicsInDrawOrder(out);
   return out;
+}
+
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
+  out.clear();
+  if (gameObject()) CollectGraphics(*gameObject(), out, true);
 }
 
 }  // namespace engine

@@ -63,6 +63,8 @@ class Canvas : public Behaviour {
   // The graphics this canvas draws, back to front: depth first, parents before children, children
   // in sibling order; inactive objects and the parts below a disabled nested canvas left out.
   std::vector<Graphic*> GraphicsInDrawOrder() const;
+  // The same into `out` (cleared first): no allocation once it has grown, for every frame's use.
+  void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
   void Awake() override { UpdateLayout(); }
   void LateUpdate() override { UpdateLayout(); }

@@ -10,10 +10,12 @@ namespace engine {
 namespace {
 
 // Calls fn for each enabled group from `object` upwards, until fn returns false or a group that
-// ignores its parents has been seen.
+// ignores its parents has been seen. The hit test asks this for every graphic every frame, so the
+// list of one object's groups is kept between calls; the callers' fn only read the groups, so no
+// call runs inside another.
 template <class Fn>
 void ForEachGroup(const GameObject& object, Fn fn) {
-  std::vector<CanvasGroup*> groups;
+  static thread_local std::vector<CanvasGroup*> groups;
   for (Transform* t = object.transform(); t; t = t->parent()) {
     groups.clear();
     t->gameObject()->GetComponents(groups);

@@ -60,17 +60,25 @@ bool EventSystem::PointerPosition(int pointerId, Vector2* position) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
-  return world() ? RaycastUI(*world(), screenPoint) : std::vector<RaycastResult>{};
+  std::vector<RaycastResult> hits;
+  if (world()) RaycastUI(*world(), screenPoint, hits);
+  return hits;
+}
+
+const std::vector<RaycastResult>& EventSystem::HitsAt(Vector2 screenPoint) const {
+  hits_.clear();
+  if (world()) RaycastUI(*world(), screenPoint, hits_);
+  return hits_;
 }
 
 GameObject* EventSystem::Raycast(Vector2 screenPoint) const {
-  std::vector<RaycastResult> hits = RaycastAll(screenPoint);
+  const std::vector<RaycastResult>& hits = HitsAt(screenPoint);
   return hits.empty() ? nullptr : hits.front().gameObject.get();
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   Vector2 position;
-  return PointerPosition(pointerId, &position) && !RaycastAll(position).empty();
+  return PointerPosition(pointerId, &position) && !HitsAt(position).empty();
 }
 
 Button* EventSystem::ButtonAt(Vector2 screenPoint) const {

@@ -48,6 +48,11 @@ class EventSystem : public Behaviour {
 
  private:
   Button* ButtonAt(Vector2 screenPoint) const;
+  // The hits into hits_, which the queries of every frame reuse. Only the caller reads them, at
+  // once: nothing runs between the test and the read that could ask for another.
+  const std::vector<RaycastResult>& HitsAt(Vector2 screenPoint) const;
+
+  mutable std::vector<RaycastResult> hits_;
 
   Ref<Button> pressed_;
   Ref<Button> hovered_;

@@ -1,7 +1,5 @@
 #include "engine/ui/rect_transform.h"
 
-#include <vector>
-
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 
@@ -88,10 +86,14 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncChain() const {
-  std::vector<const RectTransform*> chain;
-  for (const RectTransform* r = this; r; r = r->parentRectTransform()) chain.push_back(r);
-  if (Canvas* canvas = chain.back()->drivingCanvas()) canvas->PlaceCanvas();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+  // Top first, walking back down the call stack: the hit test runs this for every graphic under
+  // the pointer every frame, and a list of the chain would be an allocation each time.
+  if (const RectTransform* parent = parentRectTransform()) {
+    parent->SyncChain();
+  } else if (Canvas* canvas = drivingCanvas()) {
+    canvas->PlaceCanvas();
+  }
+  Sync();
 }
 
 Vector2 RectTransform::anchoredPosition() const {

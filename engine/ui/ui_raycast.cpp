@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -55,17 +57,76 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint
   return ScreenPointToLocalPointInRectangle(rect, screenPoint, &local) && rect.rect().Contains(local);
 }
 
-std::vector<RaycastResult> RaycastUI(const World& world, Vector2 screenPoint) {
-  struct Hit {
-    RaycastResult result;
-    bool overlay;
-    float canvasDistance;
-    int canvasIndex;
-    const Canvas* canvas;
-  };
+namespace {
+
+struct Hit {
+  RaycastResult result;
+  bool overlay;
+  float canvasDistance;
+  int canvasIndex;
+  const Canvas* canvas;
+};
+
+// The hit test runs for the pointer every frame: its lists live between calls. Nothing in the
+// test calls out to scene code, but a nested call (a future layout hook, say) must not clear the
+// lists of the call it runs in; it gets lists of its own.
+struct RaycastScratch {
+  std::vector<Canvas*> canvases;
+  std::vector<const GameObject*> stack;
+  std::vector<Graphic*> graphics;
   std::vector<Hit> hits;
+  bool busy = false;
+};
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    static thread_local RaycastScratch shared;
+    if (shared.busy) {
+      own_ = std::make_unique<RaycastScratch>();
+      scratch_ = own_.get();
+    } else {
+      scratch_ = &shared;
+    }
+    scratch_->busy = true;
+  }
+  ~ScratchLease() { scratch_->busy = false; }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  RaycastScratch& operator*() const { return *scratch_; }
+
+ private:
+  std::unique_ptr<RaycastScratch> own_;
+  RaycastScratch* scratch_ = nullptr;
+};
+
+// Overlays first; then higher sorting order, nearer canvas, later canvas; within one canvas the
+// later drawn graphic. Canvases compare by canvas-wide keys only and every canvas has its own
+// index, every graphic its own depth, so this is a total order: an in-place sort gives the order
+// a stable one would, without the stable sort's temporary buffer.
+bool Above(const Hit& a, const Hit& b) {
+  if (a.overlay != b.overlay) return a.overlay;
+  if (a.canvas != b.canvas) {
+    if (a.result.sortingOrder != b.result.sortingOrder) return a.result.sortingOrder > b.result.sortingOrder;
+    if (!a.overlay && a.canvasDistance != b.canvasDistance) return a.canvasDistance < b.canvasDistance;
+    return a.canvasIndex > b.canvasIndex;
+  }
+  return a.result.depth > b.result.depth;
+}
+
+}  // namespace
+
+void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResult>& out) {
+  out.clear();
+  ScratchLease lease;
+  RaycastScratch& scratch = *lease;
+  std::vector<Hit>& hits = scratch.hits;
+  hits.clear();
+  // Snapshots: the walks below read them while layout runs, and nothing here adds or removes a
+  // canvas or a graphic.
+  world.FindObjectsOfType(scratch.canvases, scratch.stack);
   int canvasIndex = 0;
-  for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+  for (Canvas* canvas : scratch.canvases) {
     if (!canvas->isRootCanvas() || !canvas->isActiveAndEnabled()) continue;
     const int index = canvasIndex++;
     canvas->UpdateLayout();
@@ -78,9 +139,9 @@ std::vector<RaycastResult> RaycastUI(const World& world, Vector2 screenPoint) {
       canvasDistance = Vector3::Dot(canvas->transform()->position() - ct->position(), ct->forward());
       if (!std::isfinite(canvasDistance)) canvasDistance = 0;
     }
-    std::vector<Graphic*> graphics = canvas->GraphicsInDrawOrder();
-    for (size_t i = 0; i < graphics.size(); ++i) {
-      Graphic* g = graphics[i];
+    canvas->GraphicsInDrawOrder(scratch.graphics);
+    for (size_t i = 0; i < scratch.graphics.size(); ++i) {
+      Graphic* g = scratch.graphics[i];
       if (!g->isRaycastable() || !CanvasGroup::AllowsRaycasts(*g->gameObject())) continue;
       const RectTransform* rect = g->rectTransform();
       if (!rect) continue;
@@ -100,23 +161,20 @@ std::vector<RaycastResult> RaycastUI(const World& world, Vector2 screenPoint) {
       hit.canvasDistance = canvasDistance;
       hit.canvasIndex = index;
       hit.canvas = canvas;
-      hits.push_back(std::move(hit));
+      hits.push_back(hit);
     }
   }
-  // Canvases compare by canvas-wide keys only, so the order is a strict weak one.
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    if (a.overlay != b.overlay) return a.overlay;
-    if (a.canvas != b.canvas) {
-      if (a.result.sortingOrder != b.result.sortingOrder)
-        return a.result.sortingOrder > b.result.sortingOrder;
-      if (!a.overlay && a.canvasDistance != b.canvasDistance) return a.canvasDistance < b.canvasDistance;
-      return a.canvasIndex > b.canvasIndex;
-    }
-    return a.result.depth > b.result.depth;
-  });
+  std::sort(hits.begin(), hits.end(), Above);
+  for (const Hit& h : hits) out.push_back(h.result);
+  // Nothing kept points into the scene past the call.
+  scratch.canvases.clear();
+  scratch.graphics.clear();
+  hits.clear();
+}
+
+std::vector<RaycastResult> RaycastUI(const World& world, Vector2 screenPoint) {
   std::vector<RaycastResult> out;
-  out.reserve(hits.size());
-  for (Hit& h : hits) out.push_back(std::move(h.result));
+  RaycastUI(world, screenPoint, out);
   return out;
 }
 

@@ -42,5 +42,8 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint
 // sortingOrder; then (camera and world canvases) the nearer canvas, then the later canvas in the
 // hierarchy; within one canvas the later drawn graphic.
 std::vector<RaycastResult> RaycastUI(const World& world, Vector2 screenPoint);
+// The same into `out` (cleared first). With `out` kept by the caller, a hit test allocates
+// nothing once the lists have grown to the scene: the form for tests run every frame.
+void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResult>& out);
 
 }  // namespace engine

@@ -137,5 +137,25 @@ TEST_F(EventSystemTest, ButtonShowsPointerStatesThroughItsTint) {
   EXPECT_EQ(image->color, Color::white());  // the tint never touches the graphic's own colour
 }
 
+// A click runs scene code in the middle of the event system's frame: it may take the pressed
+// button's whole canvas away and put another under the pointer. The next frames see the new one.
+TEST_F(EventSystemTest, AClickMayReplaceTheCanvasUnderThePointer) {
+  Button* replacement = nullptr;
+  button->onClick.AddListener([this, &replacement] {
+    ui.world.DestroyImmediate(canvas->gameObject());
+    Canvas* next = ui.MakeCanvas("Next");
+    RectTransform* rect = ui.MakeElement(next->gameObject(), "Other", {{0, 1}, {0, 1}, {0, 1}, {200, 100}, {0, 0}});
+    rect->gameObject()->AddComponent<Image>();
+    replacement = rect->gameObject()->AddComponent<Button>();
+  });
+  Click({100, 1030}, {100, 1030});
+  EXPECT_EQ(clicks, 1);
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(events->pressedButton(), nullptr);
+  MoveMouse({110, 1040});
+  EXPECT_EQ(events->hoveredButton(), replacement);
+  EXPECT_EQ(events->Raycast({110, 1040}), replacement->gameObject());
+}
+
 }  // namespace
 }  // namespace engine

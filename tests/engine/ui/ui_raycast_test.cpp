@@ -78,5 +78,55 @@ TEST_F(UiRaycastTest, OverlaysLieAboveCameraCanvases) {
   EXPECT_NEAR(hits[1].distance, 100 - 0.3f, 1e-2f);  // the default plane distance, from the near plane
 }
 
+// Past a handful of hits the sort is no longer a plain insertion sort: the order must still be
+// the documented one, graphic by graphic.
+TEST_F(UiRaycastTest, ManyHitsKeepTheirOrder) {
+  const char* canvasNames[] = {"First", "Raised", "Last"};
+  std::vector<std::string> drawn[3];
+  for (int c = 0; c < 3; ++c) {
+    Canvas* canvas = ui.MakeCanvas(canvasNames[c]);
+    if (c == 1) canvas->sortingOrder = 5;
+    GameObject* parent = canvas->gameObject();
+    for (int i = 0; i < 8; ++i) {
+      std::string name = std::string(canvasNames[c]) + " " + std::to_string(i);
+      // Every other box nested in the one before, so draw order is not sibling order alone.
+      Image* box = Box(i % 2 ? parent : canvas->gameObject(), name);
+      parent = box->gameObject();
+      drawn[c].push_back(name);
+    }
+  }
+  std::vector<std::string> expected;
+  for (int c : {1, 2, 0}) expected.insert(expected.end(), drawn[c].rbegin(), drawn[c].rend());
+  EXPECT_EQ(NamesAt(ui.world, {960, 540}), expected);
+}
+
+// The per-frame form reuses the caller's list and its own between calls: nothing of one call
+// shows in the next, and canvases and graphics that come or go in between are seen as they are.
+TEST_F(UiRaycastTest, ReusedListsFollowTheSceneBetweenCalls) {
+  Canvas* kept = ui.MakeCanvas("Kept");
+  Canvas* dropped = ui.MakeCanvas("Dropped");
+  Box(kept->gameObject(), "K");
+  Image* gone = Box(kept->gameObject(), "Gone");
+  Box(dropped->gameObject(), "D");
+  std::vector<RaycastResult> hits;
+  auto names = [&hits] {
+    std::vector<std::string> out;
+    for (const RaycastResult& r : hits) out.push_back(r.gameObject ? r.gameObject->name() : "<none>");
+    return out;
+  };
+  RaycastUI(ui.world, {960, 540}, hits);
+  EXPECT_EQ(names(), (std::vector<std::string>{"D", "Gone", "K"}));
+
+  ui.world.DestroyImmediate(dropped->gameObject());
+  ui.world.DestroyImmediate(gone);
+  Canvas* added = ui.MakeCanvas("Added");
+  Box(added->gameObject(), "A");
+  RaycastUI(ui.world, {960, 540}, hits);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "K"}));
+
+  RaycastUI(ui.world, {10, 10}, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
 }  // namespace
 }  // namespace engine
