@@ -261,6 +261,12 @@ std::type_index TypeOfExtension(const std::string& ext) {
   return typeid(engine::TextAsset);
 }
 
+// What the decoding ahead of the build asks for: images as sprites, the form content uses.
+std::type_index DecodeTypeOfExtension(const std::string& ext) {
+  std::type_index type = TypeOfExtension(ext);
+  return type == typeid(engine::Texture2D) ? std::type_index(typeid(engine::Sprite)) : type;
+}
+
 bool IsResourceExtension(const std::string& ext) {
   static const std::set<std::string> known{".yaml", ".wav", ".ogg", ".png", ".jpg", ".jpeg", ".ttf",
                                            ".txt", ".xml", ".json", ".bytes"};
@@ -314,6 +320,35 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   const std::filesystem::path resourceRoot = dir / "resources";
   engine::ResourceStore store(world, registry, resourceRoot);
 
+  // Resources: every file once, through the store (decoders included), in a stable order.
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(resourceRoot, ec))
+    for (auto it = std::filesystem::recursive_directory_iterator(resourceRoot, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  // Assets decode on the store's workers, all at once and before anything is built: images and
+  // audio are most of the time a check takes, and the scenes and page trees built below then find
+  // them in the store's cache instead of decoding them again one by one. Images load as the
+  // sprites content refers to, which caches their textures too. The store's own error lines for
+  // failed loads are kept out of the output; each failure is reported below with its file.
+  std::map<std::filesystem::path, std::shared_ptr<engine::ResourceRequest>> decoding;
+  {
+    engine::Log::Sink previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    for (const auto& file : files) {
+      std::string ext = Lower(file.extension().string());
+      if (ext == ".yaml" || !IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
+      std::string path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
+      decoding[file] = store.LoadAsync(path, DecodeTypeOfExtension(ext));
+    }
+    auto pending = [&decoding] {
+      for (const auto& [file, request] : decoding)
+        if (!request->isDone()) return true;
+      return false;
+    };
+    while (pending()) world.Step();
+    engine::Log::SetSink(std::move(previous));
+  }
   // Scenes: built for the reader's errors, then read for the story.
   for (size_t i = 0; i < app.config.scenes.size(); ++i) {
     const std::filesystem::path& file = app.config.scenes[i];
@@ -340,33 +375,6 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
     reader.Pages("", scene.index);
   }
 
-  // Resources: every file once, through the store (decoders included), in a stable order.
-  std::vector<std::filesystem::path> files;
-  if (std::filesystem::is_directory(resourceRoot, ec))
-    for (auto it = std::filesystem::recursive_directory_iterator(resourceRoot, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_regular_file(ec)) files.push_back(it->path());
-  std::sort(files.begin(), files.end());
-  // Assets decode on the store's workers, all at once: images and audio are most of the time a
-  // check takes. The store's own error lines for failed loads are kept out of the output; each
-  // failure is reported below with its file.
-  std::map<std::filesystem::path, std::shared_ptr<engine::ResourceRequest>> decoding;
-  {
-    engine::Log::Sink previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-    for (const auto& file : files) {
-      std::string ext = Lower(file.extension().string());
-      if (ext == ".yaml" || !IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
-      std::string path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
-      decoding[file] = store.LoadAsync(path, TypeOfExtension(ext));
-    }
-    auto pending = [&decoding] {
-      for (const auto& [file, request] : decoding)
-        if (!request->isDone()) return true;
-      return false;
-    };
-    while (pending()) world.Step();
-    engine::Log::SetSink(std::move(previous));
-  }
   for (const auto& file : files) {
     std::string ext = Lower(file.extension().string());
     if (!IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "tests/support/temp_folder.h"
@@ -46,6 +47,24 @@ const char* const kPage =
     "  - name: Frame\n";
 
 const std::string kDelete = "\x01";
+
+// A small picture of the bundled content, whole or cut short (a download that stopped).
+std::string Picture(size_t keep = std::string::npos) {
+  std::ifstream in(std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content/resources/Sprites/Arrow.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.substr(0, keep);
+}
+
+// The End page with a picture in its frame.
+const char* const kPageWithPicture =
+    "name: End\n"
+    "tag: Ending\n"
+    "components:\n"
+    "  - {type: Music}\n"
+    "  - {type: Page, subtitleEnglish: \"The end.\"}\n"
+    "children:\n"
+    "  - name: Frame\n"
+    "    components: [{type: SpriteRenderer, sprite: Sprites/End}]\n";
 
 std::map<std::string, std::string> BaseFiles() {
   return {{"app.yaml", "scenes: [scenes/main.yaml]\n"},
@@ -129,6 +148,14 @@ std::vector<Case> Cases() {
        {{"resources/Pages/End.yaml:5", L::Warning, "the page 'End' has no narration"}}},
       {"narration far longer than its subtitle", {{"resources/Audio/End.wav", test_support::SilentWav(10)}},
        {{"resources/Pages/End.yaml:5", L::Warning, "the narration of 'End' (10.0 s) is much longer than its subtitle suggests"}}},
+      {"a page picture", {{"resources/Pages/End.yaml", kPageWithPicture}, {"resources/Sprites/End.png", Picture()}}, {}},
+      {"a page picture cut short",
+       {{"resources/Pages/End.yaml", kPageWithPicture}, {"resources/Sprites/End.png", Picture(200)}},
+       {{"resources/Sprites/End.png:", L::Error, "corrupt PNG data"},
+        {"resources/Pages/End.yaml:", L::Error, "corrupt PNG data"}}},
+      {"a picture nothing uses, damaged", {{"resources/Sprites/Spare.png", Picture(200)}},
+       {{"resources/Sprites/Spare.png:", L::Error, "corrupt PNG data"},
+        {"resources/Sprites/Spare.png:1", L::Warning, "the resource 'Sprites/Spare' is not used"}}},
       {"a resource nothing uses", {{"resources/Notes.txt", "remember the lamp"}},
        {{"resources/Notes.txt:1", L::Warning, "the resource 'Notes' is not used"}}},
       {"an option below a child of the page",
