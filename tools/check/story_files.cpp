@@ -330,17 +330,20 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   // Assets decode on the store's workers, all at once and before anything is built: images and
   // audio are most of the time a check takes, and the scenes and page trees built below then find
   // them in the store's cache instead of decoding them again one by one. Images load as the
-  // sprites content refers to, which caches their textures too. The store's own error lines for
-  // failed loads are kept out of the output; each failure is reported below with its file.
+  // sprites content refers to, which caches their textures too. Object trees are asked for last:
+  // their YAML parses on the workers as well, and the store builds them in request order, so
+  // every asset a tree refers to is in the cache by then. The store's own error lines for failed
+  // loads are kept out of the output; each failure is reported below with its file.
   std::map<std::filesystem::path, std::shared_ptr<engine::ResourceRequest>> decoding;
   {
     engine::Log::Sink previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-    for (const auto& file : files) {
-      std::string ext = Lower(file.extension().string());
-      if (ext == ".yaml" || !IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
-      std::string path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
-      decoding[file] = store.LoadAsync(path, DecodeTypeOfExtension(ext));
-    }
+    for (bool trees : {false, true})
+      for (const auto& file : files) {
+        std::string ext = Lower(file.extension().string());
+        if ((ext == ".yaml") != trees || !IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
+        std::string path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
+        decoding[file] = store.LoadAsync(path, DecodeTypeOfExtension(ext));
+      }
     auto pending = [&decoding] {
       for (const auto& [file, request] : decoding)
         if (!request->isDone()) return true;
