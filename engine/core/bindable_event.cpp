@@ -24,7 +24,14 @@ void BindableEvent::Invoke() const {
 }
 
 void BindableEvent::Remap(const IdRemap& map) {
-  for (auto& b : bindings) RemapRef(b.target, map);
+  for (auto& b : bindings) {
+    RemapRef(b.target, map);
+    // An object argument inside the copied tree moves to the copy too, as the target does.
+    if (const ObjectId* id = std::get_if<ObjectId>(&b.argument)) {
+      auto it = map.find(id->packed());
+      if (it != map.end()) b.argument = it->second->id();
+    }
+  }
 }
 
 bool CallMethodByName(Object& target, const std::string& method, const MethodArg& argument) {

@@ -158,7 +158,12 @@ void FieldTraits<BindableEvent>::Read(BindableEvent& f, const ContentValue& v, F
     }
     b.method = method->scalar;
     if (const ContentValue* arg = item.Get("argument")) {
-      if (auto bv = arg->AsBool()) b.argument = *bv;
+      if (arg->isMap()) {
+        // A scene object, a component or a template root ({object: path} or {resource: path}):
+        // a button that restarts the story from a page template passes the template this way.
+        EventBinding* slot = &b;
+        ctx.ResolveReference(*arg, nullptr, [slot](Object* o) { slot->argument = o ? o->id() : ObjectId{}; });
+      } else if (auto bv = arg->AsBool()) b.argument = *bv;
       else if (auto iv = arg->AsInt()) b.argument = *iv;
       else if (auto fv = arg->AsFloat()) b.argument = *fv;
       else if (arg->isScalar()) b.argument = arg->scalar;

@@ -34,6 +34,7 @@ struct Marker : Behaviour {
   void Awake() override { ++awakeCalls; }
   void Poke() { ++pokes; }
   int pokes = 0;
+  Object* pokedWith = nullptr;  // the object argument of the last PokeWith
 };
 
 inline void RegisterTestTypes(Registry& r) {
@@ -54,6 +55,10 @@ inline void RegisterTestTypes(Registry& r) {
       .Field("clip", &Marker::clip)
       .Field("onPoke", &Marker::onPoke)
       .Method("Poke", &Marker::Poke);
+  Marker::StaticType().AddMethod("PokeWith", [](Component& c, const MethodArg& arg) {
+    const ObjectId* id = std::get_if<ObjectId>(&arg);
+    static_cast<Marker&>(c).pokedWith = id ? ObjectTable::Lookup(*id) : nullptr;
+  });
 }
 
 inline void WriteFile(const std::filesystem::path& p, const std::string& text) {

@@ -114,6 +114,35 @@ TEST_F(ObjectBuilderTest, InstantiatedCopiesPointAtTheirOwnObjects) {
   }
 }
 
+// A binding's argument may name an object of the file; in a copy it names the copy's object, as
+// the binding's target does.
+TEST_F(ObjectBuilderTest, AnObjectArgumentOfABindingFollowsTheCopy) {
+  BuildResult r = Build(R"(name: Page
+components:
+  - type: Marker
+    onPoke: [{object: "", component: Marker, method: PokeWith, argument: {object: Right}}]
+children:
+  - name: Right
+)");
+  ASSERT_TRUE(r.ok()) << r.errors[0];
+  GameObject* templ = r.roots[0];
+  auto* m = templ->GetComponent<Marker>();
+  m->onPoke.Invoke();
+  EXPECT_EQ(m->pokedWith, templ->transform()->Find("Right")->gameObject());
+  GameObject* copy = world.Instantiate(*templ);
+  auto* copied = copy->GetComponent<Marker>();
+  copied->onPoke.Invoke();
+  EXPECT_EQ(copied->pokedWith, copy->transform()->Find("Right")->gameObject());
+
+  BuildResult bad = Build(R"(name: Page
+components:
+  - type: Marker
+    onPoke: [{object: "", method: PokeWith, argument: {object: Nope}}]
+)");
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_NE(bad.errors[0].find("no object 'Nope' in this file"), std::string::npos) << bad.errors[0];
+}
+
 TEST_F(ObjectBuilderTest, BadFilesAreRefusedWithExactMessages) {
   struct Case {
     const char* yaml;
