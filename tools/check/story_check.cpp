@@ -376,6 +376,10 @@ std::set<size_t> ReachablePages(const StoryFiles& story) {
   for (const auto& scene : story.scenes)
     for (size_t i : scene.startPages)
       if (seen.insert(i).second) queue.push_back(i);
+  // A page resource marked as a start page starts a story too: a scene instantiates it to begin
+  // (or, as a restart button does, begin again) under a root of its own.
+  for (size_t i = 0; i < story.pages.size(); ++i)
+    if (story.pages[i].start && !story.pages[i].resource.empty() && seen.insert(i).second) queue.push_back(i);
   while (!queue.empty()) {
     const StoryPage& page = story.pages[queue.front()];
     queue.pop_front();

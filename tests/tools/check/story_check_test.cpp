@@ -118,6 +118,11 @@ std::vector<Case> Cases() {
        {{"resources/Pages/Lost.yaml", "name: Lost\ntag: Ending\ncomponents:\n  - {type: Music}\n  - {type: Page}\nchildren:\n  - name: Frame\n"},
         {"resources/Audio/Lost.wav", test_support::SilentWav(0.5f)}},
        {{"resources/Pages/Lost.yaml:5", L::Warning, "no path of options leads to the page 'Lost'"}}},
+      // A restart button instantiates such a page; no link needs to lead to it.
+      {"a start page resource starts a story of its own",
+       {{"resources/Pages/Again.yaml", "name: Again\ntag: Ending\ncomponents:\n  - {type: Music}\n  - {type: Page, start: true}\nchildren:\n  - name: Frame\n"},
+        {"resources/Audio/Again.wav", test_support::SilentWav(0.5f)}},
+       {}},
       {"a condition on a variable nothing sets",
        {{"scenes/main.yaml", Scene(Child("Also", Component(toEnd) + Component("type: OptionIf, variableName: vists, operation: GreaterThan")))}},
        {{"scenes/main.yaml:18", L::Warning, "nothing sets the story variable 'vists', so it stays 0 and the option 'Also' never shows"}}},
