@@ -273,6 +273,32 @@ def build_ambience(content, sources, work):
         print("ambience: %s (%g s)" % (out, seconds))
 
 
+# --- sounds -----------------------------------------------------------------------------------
+
+SOUND_PEAK = -6  # one-shot sounds (the splash's logo sound) play alone, louder than the beds
+
+
+def build_sounds(content, sources, work):
+    """Short one-shot sounds from sounds/*.recipe (the recipe form of the ambience, played once:
+    no loop join), faded in and out so they start and end without a click."""
+    folder = os.path.join(sources, "sounds")
+    for file in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not file.endswith(".recipe"):
+            continue
+        name = file[:-len(".recipe")]
+        seconds, recipe, peak = read_recipe(os.path.join(folder, file))
+        if peak == AMBIENCE_PEAK:  # the recipe names no level of its own
+            peak = SOUND_PEAK
+        raw = os.path.join(work, name + "-raw.wav")
+        done = os.path.join(work, name + ".wav")
+        run(["sox", "-R", "-n", "-r", str(RATE_HZ), "-c", "1"] + FLOAT + [raw] +
+            [w.replace("{seconds}", "%.6f" % seconds) for w in recipe])
+        run(["sox", "-R", raw] + PCM16 + [done, "fade", "q", "0.01", str(seconds), "0.3", "gain", "-n", str(peak)])
+        out = os.path.join(content, "resources", "Audio", "Sounds", name + ".ogg")
+        encode_ogg(done, out, OGG_QUALITY["music"])
+        print("sound: %s (%g s)" % (out, seconds))
+
+
 # --- art --------------------------------------------------------------------------------------
 
 def svg_size(path):
@@ -307,18 +333,18 @@ def main():
     parser.add_argument("--sources", default=HERE,
                         help="the folder with art/*.svg, music/*.notes and ambience/*.recipe "
                              "(default: tools/content)")
-    parser.add_argument("kinds", nargs="*", help="narration [PAGE...] | music | ambience | art")
+    parser.add_argument("kinds", nargs="*", help="narration [PAGE...] | music | ambience | sounds | art")
     args = parser.parse_args()
 
     kinds, pages = [], []
     for word in args.kinds:
-        if word in ("narration", "music", "ambience", "art"):
+        if word in ("narration", "music", "ambience", "sounds", "art"):
             kinds.append(word)
         elif kinds and kinds[-1] == "narration":
             pages.append(word)
         else:
-            fail("unknown kind '%s'; kinds: narration, music, ambience, art" % word)
-    kinds = kinds or ["narration", "music", "ambience", "art"]
+            fail("unknown kind '%s'; kinds: narration, music, ambience, sounds, art" % word)
+    kinds = kinds or ["narration", "music", "ambience", "sounds", "art"]
     if not os.path.isfile(os.path.join(args.content, "app.yaml")):
         fail("%s holds no app.yaml" % args.content)
 
@@ -329,6 +355,8 @@ def main():
             build_music(args.content, args.sources, work)
         if "ambience" in kinds:
             build_ambience(args.content, args.sources, work)
+        if "sounds" in kinds:
+            build_sounds(args.content, args.sources, work)
         if "art" in kinds:
             build_art(args.content, args.sources, work)
 
