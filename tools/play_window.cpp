@@ -6,6 +6,7 @@
 #include "desktop/window/gl_window.h"
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/platform/platform.h"
+#include "tools/simulated_cube.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include "desktop/tracker/camera_ar_tracker.h"
 #endif
@@ -19,10 +20,12 @@ class WindowDriver final : public FrameDriver {
   explicit WindowDriver(desktop::FrontEndOptions options) : options_(std::move(options)) {}
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
     if (tracker_) platform.SetArTracker(std::move(tracker_));
+    else ShowCubeToSimulatedTracker(platform, content_);
     return frontEnd_.Start(world, platform, options_, error);
   }
   // The camera tracker that replaces the simulated one when the run starts.
   std::unique_ptr<engine::ArTracker> tracker_;
+  std::string content_;  // without a camera: whose dataset names the cube held in view
   bool BeginFrame(float* deltaTime) override { return frontEnd_.BeginFrame(deltaTime); }
   void EndFrame() override { frontEnd_.EndFrame(); }
   bool Finish(std::string* error) override { return frontEnd_.Finish(error); }
@@ -54,6 +57,7 @@ std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std:
     return nullptr;
   }
   auto driver = std::make_unique<WindowDriver>(std::move(options));
+  driver->content_ = request.content;
   if (!request.camera.empty()) {
 #ifdef CUBESTORY_CAMERA_TRACKER
     // The cube's faces come from the content's dataset description (the bundled one otherwise);

@@ -1,6 +1,9 @@
-// The bundled app (content/) loads and runs its sample story headless without an error line.
+// The bundled app (content/) loads and runs headless without an error line: through its start-up
+// (the need-a-cube page, the title, the permission pages answered "allow") to its sample story on
+// the cube, whose first options open.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "tests/support/temp_folder.h"
@@ -10,10 +13,19 @@ namespace {
 
 TEST(BundledContentTest, SampleStoryRunsWithoutErrors) {
   test_support::TempFolder data;
+  const std::string script = data.Path("start.yaml");
+  std::ofstream(script) << "plugin: {requestPermission: granted}\n"
+                           "events:\n"
+                           "  - {at: 1.0, click: {object: IntroCanvas/Page_FlennCubeRequired/Done}}\n"
+                           "  - {at: 5.5, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
+                           "  - {at: 6.0, click: {object: IntroCanvas/Page_CameraAccess/Done}}\n"
+                           "  - {at: 7.0, click: {object: IntroCanvas/Page_PhotoAccess/Done}}\n"
+                           "  - {at: 8.0, track: {target: FlennCube, status: tracked}}\n";
   std::ostringstream transcript, errors;
   tools::RunOptions o;
   o.content = std::string(CUBESTORY_SOURCE_DIR) + "/content";
-  o.data = data.path().string();
+  o.data = data.Path("data");
+  o.script = script;
   o.frames = 960;
   o.transcript = &transcript;
   o.errors = &errors;

@@ -1,7 +1,8 @@
 // The bundled story as a user meets it: played headless to every ending, by turning the cube with
-// the arrow keys in AR (scene 0) and by dragging the page in 2D (scene 1); the moth's option only
-// on a play after one that reached an ending, on the same data folder; no warning or error line in
-// any run. Beside the plays, the assets the plays rely on: each page's narration says its own
+// the arrow keys in AR (scene 0, after the app's start-up brings the cube into view) and by
+// dragging the page in 2D (scene 1); the moth's option only on a play after one that reached an
+// ending, on the same data folder; no warning or error line in any run but the start-up's own two
+// notes. Beside the plays, the assets the plays rely on: each page's narration says its own
 // subtitle (its length matches the text at the narrator's rate) and each sound loop joins itself
 // without a click.
 #include <gtest/gtest.h>
@@ -180,9 +181,10 @@ const std::vector<Route> kRoutes = {
 
 enum class Mode { AR, TwoD };
 
-// AR: the key of a side turns that side toward the camera; two seconds at 45 degrees a second is
-// the quarter turn (the scene holds the cube a little tilted and turned, so no turn leaves a page
-// exactly square to the camera, where its options would stay shut).
+// AR: the key of a side turns that side of the tracked cube toward the camera; two seconds at 45
+// degrees a second is the quarter turn (the scene holds the story a little tilted and turned on
+// the cube, so no turn leaves a page exactly square to the camera, where its options would stay
+// shut).
 // 2D: a drag moves the page away from the side it takes, past the threshold.
 std::string Gesture(Mode mode, Side side, double at) {
   std::ostringstream e;
@@ -199,11 +201,28 @@ std::string Gesture(Mode mode, Side side, double at) {
   return e.str();
 }
 
+// In AR the app's start comes first: the splash, the title (left for the fullscreen view at 4 s)
+// and the cube shown to the camera; the phone has its permissions and the need-a-cube page was
+// seen on an earlier start. All that is over before the garden's options could open.
+const char* const kArStart =
+    "prefs: {CubePagePop: \"done\"}\n"
+    "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n";
+const char* const kArStartEvents =
+    "  - {at: 4.0, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
+    "  - {at: 4.5, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [0, 0, 0]}}\n"
+    "  - {at: 4.5, track: {target: FlennCube, status: tracked}}\n";
+
+// The two warnings every start of the app writes: the headset store's announcement of its server
+// path and the intro's note that the permission pages are done.
+bool StartUpNote(const tools::LoggedLine& l) {
+  return l.level == "warning" && (l.text == "Set To Run mode" || l.text == "Process Should Done");
+}
+
 // A page's options open two seconds before its narration ends; each gesture comes a margin after
 // that, counted from when the previous gesture began (the change it causes comes before the
 // gesture ends).
 std::string Script(Mode mode, const Route& route) {
-  std::string events;
+  std::string events = mode == Mode::AR ? kArStartEvents : "";
   double pageStart = 0;
   for (const Choice& c : route.choices) {
     std::shared_ptr<engine::AudioClip> narration = Clip("Audio/" + c.page);
@@ -211,7 +230,7 @@ std::string Script(Mode mode, const Route& route) {
     events += Gesture(mode, c.side, at);
     pageStart = at + 2;
   }
-  return "stop: {page: " + route.ending + "}\nevents:\n" + events;
+  return std::string(mode == Mode::AR ? kArStart : "") + "stop: {page: " + route.ending + "}\nevents:\n" + events;
 }
 
 // The bundled content with the scene of `mode` first: play loads the first scene.
@@ -250,7 +269,9 @@ Played Play(Mode mode, const fs::path& content, const Route& route, const test_s
   static const std::regex kLoad("Loading resource (\\w+) on \\d+");
   std::smatch m;
   for (const tools::LoggedLine& l : run.log()) {
-    EXPECT_EQ(l.level, "info") << l.frame << ": " << l.text;
+    if (!StartUpNote(l)) {
+      EXPECT_EQ(l.level, "info") << l.frame << ": " << l.text;
+    }
     if (std::regex_match(l.text, m, kChange)) p.pages.push_back(m[1]);
     if (std::regex_match(l.text, m, kLoad)) p.loaded.insert(m[1]);
     if (l.text.rfind("Setting Option text to: ", 0) == 0) p.texts.push_back(l.text.substr(24));

@@ -1,0 +1,113 @@
+#pragma once
+// One headless run of the bundled app (content/) through the real runner, as `cubestory play
+// --headless` runs it, and the scripted answers and paths its runs share.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sdk/flenn_cube_sdk.h"
+#include "engine/core/engine.h"
+#include "engine/platform/device_plugin_headless.h"
+#include "engine/platform/platform.h"
+#include "tests/support/temp_folder.h"
+#include "tools/headless/runner.h"
+
+namespace bundled_app {
+
+inline const std::filesystem::path kContent = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content";
+
+// A phone held sideways; the data servers are out of reach, so update checks end at once.
+inline const char* const kPhone =
+    "device: {width: 1920, height: 1080, dpi: 400, orientation: landscapeLeft, model: \"Pixel 7\", "
+    "platform: android}\n"
+    "network: {reachable: false}\n";
+
+// The buttons a player presses on the way to the story.
+inline const char* const kCubePageDone = "IntroCanvas/Page_FlennCubeRequired/Done";
+inline const char* const kHeadsetButton = "IntroCanvas/TitleScreen/Buttons/HeadsetButton";
+inline const char* const kFullscreenButton = "IntroCanvas/TitleScreen/Buttons/FullscreenButton";
+inline const char* const k2DButton = "IntroCanvas/TitleScreen/Buttons/Play2DButton";
+inline const char* const kCameraPageDone = "IntroCanvas/Page_CameraAccess/Done";
+inline const char* const kCameraDisabledDone = "IntroCanvas/Page_CameraDisabled/Done";
+inline const char* const kPhotoPageDone = "IntroCanvas/Page_PhotoAccess/Done";
+inline const char* const kPhotoPageSkip = "IntroCanvas/Page_PhotoAccess/Skip";
+inline const char* const kGarden = "FlennMultiTarget/FlennMultiTargetScalerRoot/ARContent/CubeRoot/Garden";
+
+// The cube held 3.5 units in front of the camera, where a page on it (a tenth of its own ten
+// units) fills about half the view, as the desktop's simulated cube does.
+inline std::string CubeInView(double at) {
+  std::ostringstream e;
+  e << "  - {at: " << at << ", pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [0, 0, 0]}}\n"
+    << "  - {at: " << at << ", track: {target: FlennCube, status: tracked}}\n";
+  return e.str();
+}
+
+struct Played {
+  int status = -1;
+  std::string transcript;
+  std::vector<tools::LoggedLine> log;
+};
+
+// `observe` sees the world after the load and after every frame.
+inline Played Play(const std::filesystem::path& data, const std::string& script,
+                   const std::function<void(engine::World&)>& observe = {}) {
+  FlennCube::FlennCubeSDK::ResetStaticState();
+  test_support::TempFolder dir;
+  std::filesystem::path scriptFile = dir.path() / "run.yaml";
+  std::ofstream(scriptFile) << script;
+  std::ostringstream transcript, errors;
+  tools::RunOptions o;
+  o.content = kContent.string();
+  o.data = data.string();
+  o.script = scriptFile.string();
+  o.transcript = &transcript;
+  o.errors = &errors;
+  o.observe = observe;
+  tools::HeadlessRun run(o);
+  Played played{run.Run(), transcript.str(), run.log()};
+  EXPECT_EQ(errors.str(), "");
+  return played;
+}
+
+// Warnings and errors, less the two the start-up writes on every run: the headset store's
+// announcement of its server path and the intro's note that the permission pages are done.
+inline std::vector<std::string> Problems(const std::vector<tools::LoggedLine>& log) {
+  std::vector<std::string> out;
+  for (const auto& l : log)
+    if (l.level != "info" && l.text != "Set To Run mode" && l.text != "Process Should Done")
+      out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
+  return out;
+}
+
+// The first frame of a log line, or -1.
+inline int FrameOf(const std::vector<tools::LoggedLine>& log, const std::string& text) {
+  for (const auto& l : log)
+    if (l.text == text) return l.frame;
+  return -1;
+}
+
+// The device plugin's calls of `method` for `permission` (empty: any) so far.
+inline int PluginCalls(const std::string& method, const std::string& permission = "") {
+  engine::Platform* platform = engine::Platform::Current();
+  engine::HeadlessDevicePlugin* plugin = platform ? platform->headlessDevicePlugin() : nullptr;
+  if (!plugin) return 0;
+  int n = 0;
+  for (const engine::PluginCall& call : plugin->calls()) {
+    if (call.method != method) continue;
+    const std::string* first = call.args.empty() ? nullptr : std::get_if<std::string>(&call.args[0]);
+    if (permission.empty() || (first && *first == "android.permission." + permission)) ++n;
+  }
+  return n;
+}
+
+inline bool Shown(engine::World& world, const char* path) {
+  engine::GameObject* go = world.Find(path);
+  return go && go->activeInHierarchy();
+}
+
+}  // namespace bundled_app

@@ -1,0 +1,168 @@
+// The bundled app (content/) from its first frame, as a player meets it on a phone: the splash,
+// the need-a-cube page on the first start only, the title, the permission pages answered through
+// the device plugin, the AR start, the cube found, the story's first options opening only then,
+// choices by turning the cube; and a second start on the same data folder, which skips the
+// need-a-cube page and keeps the story's variables. The runs' state is read after every frame
+// through the runner's observer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/story/page.h"
+#include "app/story/savable.h"
+#include "app/tracking/flenn_multi_target.h"
+#include "engine/platform/ar/ar_tracker.h"
+#include "engine/prefs/preference_store.h"
+#include "tests/integration/bundled_app_play.h"
+
+namespace {
+
+using namespace bundled_app;
+
+// When each step of the start-up was first seen, in frames (-1: never).
+struct Steps {
+  int cubePage = -1, title = -1, cameraPage = -1, photoPage = -1, arStarted = -1, found = -1;
+  int cameraRequests = 0, storageRequests = 0, microphoneRequests = 0;
+  bool cubePageEverShown = false;
+  std::string cubePagePopAtTitle;  // "CubePagePop" when the title first shows
+  std::string hasPlayedBefore, cameraAccessPop, photoAccessPop;  // as the last frame left them
+
+  void See(engine::World& world) {
+    const int f = world.frameCount();
+    auto first = [f](int& at, bool now) {
+      if (now && at < 0) at = f;
+    };
+    cubePageEverShown = cubePageEverShown || Shown(world, "IntroCanvas/Page_FlennCubeRequired");
+    first(cubePage, Shown(world, "IntroCanvas/Page_FlennCubeRequired"));
+    if (title < 0 && Shown(world, "IntroCanvas/TitleScreen")) cubePagePopAtTitle = Savable::Store().GetString("CubePagePop");
+    first(title, Shown(world, "IntroCanvas/TitleScreen"));
+    first(cameraPage, Shown(world, "IntroCanvas/Page_CameraAccess"));
+    first(photoPage, Shown(world, "IntroCanvas/Page_PhotoAccess"));
+    first(arStarted, engine::Platform::Current()->arTracker().isStarted());
+    first(found, FlennMultiTarget::instance() && FlennMultiTarget::instance()->isTracking());
+    cameraRequests = PluginCalls("requestPermission", "CAMERA");
+    storageRequests = PluginCalls("requestPermission", "READ_EXTERNAL_STORAGE");
+    microphoneRequests = PluginCalls("requestPermission", "RECORD_AUDIO");
+    engine::PreferenceStore& prefs = Savable::Store();
+    hasPlayedBefore = prefs.GetString("HasPlayedBefore");
+    cameraAccessPop = prefs.GetString("PBSDK_cameraAccessPop");
+    photoAccessPop = prefs.GetString("PBSDK_photoAccessPop");
+  }
+};
+
+// The player's part of the first start: confirms the need-a-cube page, leaves the title for the
+// fullscreen view, lets the camera and the storage page ask (the plugin's screens answer
+// "allow"), then shows the cube at 14 s, after the garden's narration (13.6 s) is over, and turns
+// its left side to the camera with the arrow key; then goes the snail's way to the sky.
+std::string FirstStart() {
+  return std::string(kPhone) +
+         "plugin: {requestPermission: granted, screenSeconds: 0.5}\n"
+         "stop: {page: SkyHome}\n"
+         "events:\n"
+         "  - {at: 1.0, click: {object: " + kCubePageDone + "}}\n"
+         "  - {at: 5.5, click: {object: " + kFullscreenButton + "}}\n"
+         "  - {at: 6.0, click: {object: " + kCameraPageDone + "}}\n"
+         "  - {at: 8.0, click: {object: " + kPhotoPageDone + "}}\n" +
+         CubeInView(14.0) +
+         "  - {at: 14.5, key: left, for: 2}\n"
+         "  - {at: 17.0, choose: up}\n"
+         "  - {at: 17.0, choose: right}\n"
+         "  - {at: 17.0, choose: left}\n";
+}
+
+TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCube) {
+  test_support::TempFolder data;
+  Steps steps;
+  bool optionsOpenBeforeFound = false, gardenHiddenAfterTitle = false;
+  Played p = Play(data.path(), FirstStart(), [&](engine::World& world) {
+    steps.See(world);
+    Page* active = Page::_instance.get();
+    if (steps.found < 0 && active && active->optionsUnlocked) optionsOpenBeforeFound = true;
+    // Between the title and the first sighting the garden waits out of sight.
+    if (steps.title >= 0 && steps.found < 0 && steps.cameraPage >= 0)
+      if (engine::GameObject* garden = world.Find(kGarden))
+        gardenHiddenAfterTitle = gardenHiddenAfterTitle || garden->transform()->localPosition().x == 10000;
+  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+
+  // Splash, then the need-a-cube page 0.1 s after the splash's first frame, marked seen at once.
+  EXPECT_GE(steps.cubePage, 5);
+  EXPECT_LE(steps.cubePage, 8);
+  // The title only after the page is confirmed (1 s) and the splash has held 3 s more.
+  EXPECT_GE(steps.title, 60 + 3 * 60);
+  EXPECT_EQ(steps.cubePagePopAtTitle, "done");
+  // The title's fullscreen button leads to the camera page, whose button asks for the camera.
+  EXPECT_GT(steps.cameraPage, 5 * 60);
+  EXPECT_EQ(steps.cameraRequests, 1);
+  // Granted: the storage page asks for storage and the microphone, and the AR layer starts when
+  // the pages are done (the done line is the intro's end).
+  EXPECT_GT(steps.photoPage, steps.cameraPage);
+  EXPECT_EQ(steps.storageRequests, 1);
+  EXPECT_EQ(steps.microphoneRequests, 1);
+  const int introDone = FrameOf(p.log, "Process Should Done");
+  EXPECT_GT(introDone, 8 * 60);
+  EXPECT_GT(steps.arStarted, introDone);
+  EXPECT_LT(steps.arStarted, introDone + 10);
+
+  // The garden's options stay shut, its narration long over, until the cube is found at 14 s.
+  EXPECT_TRUE(gardenHiddenAfterTitle);
+  EXPECT_FALSE(optionsOpenBeforeFound);
+  EXPECT_GE(steps.found, 14 * 60);
+  EXPECT_LE(steps.found, 14 * 60 + 2);
+  const int unlocked = FrameOf(p.log, "Unlock Options called on Garden");
+  EXPECT_GE(unlocked, steps.found);
+  EXPECT_LE(unlocked, steps.found + 2);
+  EXPECT_NE(p.transcript.find("cube found"), std::string::npos);
+  // A quarter turn of the cube by the arrow key takes the woods.
+  EXPECT_NE(p.transcript.find("chose left \"Carry the star into the woods\" by turning the cube"), std::string::npos)
+      << p.transcript;
+  for (const char* page : {"Woods", "Mushrooms", "Hill", "SkyHome"})
+    EXPECT_NE(p.transcript.find(std::string("page ") + page + " (narration"), std::string::npos) << page;
+
+  EXPECT_EQ(steps.hasPlayedBefore, "true");
+  EXPECT_EQ(steps.cameraAccessPop, "done");
+  EXPECT_EQ(steps.photoAccessPop, "done");
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+// The same data folder a second time, with the permissions the phone now remembers: no
+// need-a-cube page, no permission page, and the story remembers the star sent home (the moth's
+// option opens on the garden).
+TEST(BundledAppTest, SecondStartSkipsTheCubePageAndKeepsTheStoryVariables) {
+  test_support::TempFolder data;
+  ASSERT_EQ(Play(data.path(), FirstStart()).status, 0);
+
+  Steps steps;
+  int starsHelpedAtLoad = -1;
+  bool loaded = false;
+  Played p = Play(data.path(),
+                  std::string(kPhone) +
+                      "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
+                      "stop: {seconds: 12}\n"
+                      "events:\n"
+                      "  - {at: 4.0, click: {object: " + kFullscreenButton + "}}\n" + CubeInView(4.5),
+                  [&](engine::World& world) {
+                    if (!loaded) {
+                      loaded = true;
+                      starsHelpedAtLoad = Savable("starsHelped", 0).GetInt();
+                    }
+                    steps.See(world);
+                  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  EXPECT_GT(starsHelpedAtLoad, 0);
+  EXPECT_FALSE(steps.cubePageEverShown);
+  // Without the page to wait for, the title comes after the splash's own time.
+  EXPECT_GE(steps.title, 3 * 60);
+  EXPECT_LT(steps.title, 4 * 60);
+  EXPECT_EQ(steps.cameraPage, -1);
+  EXPECT_EQ(steps.photoPage, -1);
+  EXPECT_EQ(steps.cameraRequests, 0);
+  // The camera is granted already: the SDK root starts the AR layer at once.
+  EXPECT_GE(steps.arStarted, 1);
+  EXPECT_LT(steps.arStarted, 10);
+  EXPECT_NE(p.transcript.find("down \"Follow the silver moth\""), std::string::npos) << p.transcript;
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+}  // namespace
