@@ -5,6 +5,8 @@
 #include "desktop/front_end.h"
 #include "desktop/window/gl_window.h"
 #include "engine/platform/ar/ar_tracker.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "tools/simulated_cube.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
@@ -19,13 +21,21 @@ class WindowDriver final : public FrameDriver {
  public:
   explicit WindowDriver(desktop::FrontEndOptions options) : options_(std::move(options)) {}
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
-    if (tracker_) platform.SetArTracker(std::move(tracker_));
-    else ShowCubeToSimulatedTracker(platform, content_);
+    if (tracker_) {
+      platform.SetArTracker(std::move(tracker_));
+    } else if (cube_.Show(platform, content_)) {
+      // Turned by the keys the frame's input holds, before the tracker's next report.
+      world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
+        cube_.Step(world.deltaTime(), engine::Input::GetKey("left"), engine::Input::GetKey("right"),
+                   engine::Input::GetKey("up"), engine::Input::GetKey("down"));
+      });
+    }
     return frontEnd_.Start(world, platform, options_, error);
   }
   // The camera tracker that replaces the simulated one when the run starts.
   std::unique_ptr<engine::ArTracker> tracker_;
   std::string content_;  // without a camera: whose dataset names the cube held in view
+  SimulatedCube cube_;
   bool BeginFrame(float* deltaTime) override { return frontEnd_.BeginFrame(deltaTime); }
   void EndFrame() override { frontEnd_.EndFrame(); }
   bool Finish(std::string* error) override { return frontEnd_.Finish(error); }

@@ -13,32 +13,50 @@ namespace tools {
 
 namespace {
 
-// A printed cube's edge; the dataset's first face is one such edge wide.
+// A printed cube's edge; a cube target's face is one such edge wide.
 constexpr double kPrintedEdgeMetres = 0.072;
 
 }  // namespace
 
-void ShowCubeToSimulatedTracker(engine::Platform& platform, const std::string& contentFolder) {
+bool SimulatedCube::Show(engine::Platform& platform, const std::string& contentFolder) {
   auto* tracker = dynamic_cast<engine::SimulatedArTracker*>(&platform.arTracker());
-  if (!tracker) return;
-  const std::filesystem::path folder = std::filesystem::path(contentFolder.empty() ? "content" : contentFolder);
-  const std::filesystem::path xml = folder / "resources" / "FlennCube.xml";
+  if (!tracker) return false;
+  const std::filesystem::path xml =
+      std::filesystem::path(contentFolder.empty() ? "content" : contentFolder) / "resources" / "FlennCube.xml";
   std::ifstream in(xml, std::ios::binary);
   std::error_code ec;
-  if (!in || std::filesystem::file_size(xml, ec) > engine::kMaxDatasetDescriptionBytes) return;
+  if (!in || std::filesystem::file_size(xml, ec) > engine::kMaxDatasetDescriptionBytes) return false;
   std::ostringstream text;
   text << in.rdbuf();
   engine::DatasetParseResult parsed = engine::ParseDatasetDescription(text.str(), xml.string());
-  if (!parsed) return;
-  for (const engine::DatasetCubeTarget& cube : parsed.description->cubeTargets) {
-    float edge = 1;
-    if (!cube.parts.empty())
-      if (const engine::DatasetImageTarget* face = parsed.description->FindImageTarget(cube.parts.front().name))
-        edge = face->size.x;
-    const float distance = static_cast<float>(kSimulatedCubeDistanceMetres / kPrintedEdgeMetres) * edge;
-    tracker->SetPose(cube.name, engine::Vector3(0, 0, distance), engine::Quaternion::identity());
-    tracker->SetStatus(cube.name, engine::ArTrackableStatus::Tracked);
-  }
+  if (!parsed || parsed.description->cubeTargets.empty()) return false;
+  float edge = 1;
+  const engine::DatasetCubeTarget& first = parsed.description->cubeTargets.front();
+  if (!first.parts.empty())
+    if (const engine::DatasetImageTarget* face = parsed.description->FindImageTarget(first.parts.front().name))
+      edge = face->size.x;
+  distance_ = static_cast<float>(kDistanceMetres / kPrintedEdgeMetres) * edge;
+  tracker_ = tracker;
+  cubes_.clear();
+  for (const engine::DatasetCubeTarget& cube : parsed.description->cubeTargets) cubes_.push_back(cube.name);
+  Place();
+  for (const std::string& name : cubes_) tracker_->SetStatus(name, engine::ArTrackableStatus::Tracked);
+  return true;
+}
+
+void SimulatedCube::Step(float deltaTime, bool left, bool right, bool up, bool down) {
+  if (!tracker_) return;
+  // As the story's keyboard turner turns a cube: right wins over left, down over up.
+  const float step = kDegreesPerSecond * deltaTime;
+  const float horizontal = right ? step : left ? -step : 0;
+  const float vertical = down ? step : up ? -step : 0;
+  rotation_ = engine::Quaternion::Euler({vertical, horizontal, 0}) * rotation_;
+  tremor_ = -tremor_;
+  Place();
+}
+
+void SimulatedCube::Place() {
+  for (const std::string& name : cubes_) tracker_->SetPose(name, engine::Vector3(tremor_, 0, distance_), rotation_);
 }
 
 }  // namespace tools

@@ -38,12 +38,16 @@ inline const char* const kPhotoPageDone = "IntroCanvas/Page_PhotoAccess/Done";
 inline const char* const kPhotoPageSkip = "IntroCanvas/Page_PhotoAccess/Skip";
 inline const char* const kGarden = "FlennMultiTarget/FlennMultiTargetScalerRoot/ARContent/CubeRoot/Garden";
 
-// The cube held 3.5 units in front of the camera, where a page on it (a tenth of its own ten
-// units) fills about half the view, as the desktop's simulated cube does.
+// The cube held 3.5 units (a quarter metre) in front of the camera, where a page on it (a tenth
+// of its own ten units) fills about half the view, a little tilted and turned as a hand holds it
+// (a page square to the camera does not open), as the desktop's simulated cube is. A tenth of a
+// second after it is found, the story on it starts to tremble as a held cube does: a page whose
+// cube never moves takes it as lost.
 inline std::string CubeInView(double at) {
   std::ostringstream e;
-  e << "  - {at: " << at << ", pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [0, 0, 0]}}\n"
-    << "  - {at: " << at << ", track: {target: FlennCube, status: tracked}}\n";
+  e << "  - {at: " << at << ", pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
+    << "  - {at: " << at << ", track: {target: FlennCube, status: tracked}}\n"
+    << "  - {at: " << at + 0.1 << ", set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
   return e.str();
 }
 
@@ -103,6 +107,13 @@ inline int PluginCalls(const std::string& method, const std::string& permission 
     if (permission.empty() || (first && *first == "android.permission." + permission)) ++n;
   }
   return n;
+}
+
+// Whether a log line holds `part`.
+inline bool Logged(const std::vector<tools::LoggedLine>& log, const std::string& part) {
+  for (const auto& l : log)
+    if (l.text.find(part) != std::string::npos) return true;
+  return false;
 }
 
 inline bool Shown(engine::World& world, const char* path) {

@@ -6,12 +6,14 @@
 // through the runner's observer.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/story/page.h"
 #include "app/story/savable.h"
 #include "app/tracking/flenn_multi_target.h"
+#include "engine/render/camera.h"
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/prefs/preference_store.h"
 #include "tests/integration/bundled_app_play.h"
@@ -54,7 +56,7 @@ struct Steps {
 // The player's part of the first start: confirms the need-a-cube page, leaves the title for the
 // fullscreen view, lets the camera and the storage page ask (the plugin's screens answer
 // "allow"), then shows the cube at 14 s, after the garden's narration (13.6 s) is over, and turns
-// its left side to the camera with the arrow key; then goes the snail's way to the sky.
+// its left side to the camera; then goes the snail's way to the sky.
 std::string FirstStart() {
   return std::string(kPhone) +
          "plugin: {requestPermission: granted, screenSeconds: 0.5}\n"
@@ -65,18 +67,22 @@ std::string FirstStart() {
          "  - {at: 6.0, click: {object: " + kCameraPageDone + "}}\n"
          "  - {at: 8.0, click: {object: " + kPhotoPageDone + "}}\n" +
          CubeInView(14.0) +
-         "  - {at: 14.5, key: left, for: 2}\n"
-         "  - {at: 17.0, choose: up}\n"
-         "  - {at: 17.0, choose: right}\n"
-         "  - {at: 17.0, choose: left}\n";
+         "  - {at: 14.5, choose: left}\n"
+         "  - {at: 14.5, choose: up}\n"
+         "  - {at: 14.5, choose: right}\n"
+         "  - {at: 14.5, choose: left}\n";
 }
 
 TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCube) {
   test_support::TempFolder data;
   Steps steps;
   bool optionsOpenBeforeFound = false, gardenHiddenAfterTitle = false;
+  float gardenZOnceFound = 0;
   Played p = Play(data.path(), FirstStart(), [&](engine::World& world) {
     steps.See(world);
+    // A quarter second after the sighting the garden stands on the cube, 3.5 units before the camera.
+    if (steps.found >= 0 && world.frameCount() == steps.found + 15)
+      if (engine::GameObject* garden = world.Find("Garden")) gardenZOnceFound = garden->transform()->position().z;
     Page* active = Page::_instance.get();
     if (steps.found < 0 && active && active->optionsUnlocked) optionsOpenBeforeFound = true;
     // Between the title and the first sighting the garden waits out of sight.
@@ -110,13 +116,14 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
   EXPECT_FALSE(optionsOpenBeforeFound);
   EXPECT_GE(steps.found, 14 * 60);
   EXPECT_LE(steps.found, 14 * 60 + 2);
+  EXPECT_NEAR(gardenZOnceFound, -35 + 3.5, 0.01);
   const int unlocked = FrameOf(p.log, "Unlock Options called on Garden");
   EXPECT_GE(unlocked, steps.found);
   EXPECT_LE(unlocked, steps.found + 2);
   EXPECT_NE(p.transcript.find("cube found"), std::string::npos);
-  // A quarter turn of the cube by the arrow key takes the woods.
-  EXPECT_NE(p.transcript.find("chose left \"Carry the star into the woods\" by turning the cube"), std::string::npos)
-      << p.transcript;
+  // A quarter turn of the cube takes the woods.
+  EXPECT_TRUE(Logged(p.log, "choose left on Garden (the cube turned)"));
+  EXPECT_NE(p.transcript.find("chose left \"Carry the star into the woods\""), std::string::npos) << p.transcript;
   for (const char* page : {"Woods", "Mushrooms", "Hill", "SkyHome"})
     EXPECT_NE(p.transcript.find(std::string("page ") + page + " (narration"), std::string::npos) << page;
 
@@ -162,6 +169,104 @@ TEST(BundledAppTest, SecondStartSkipsTheCubePageAndKeepsTheStoryVariables) {
   EXPECT_GE(steps.arStarted, 1);
   EXPECT_LT(steps.arStarted, 10);
   EXPECT_NE(p.transcript.find("down \"Follow the silver moth\""), std::string::npos) << p.transcript;
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+// The names of the story pages alive now, active or not (preloaded neighbours are inactive).
+std::multiset<std::string> LivePages(engine::World& world) {
+  std::multiset<std::string> names;
+  world.ForEachObject([&names](engine::GameObject& go) {
+    if (go.GetComponent<Page>()) names.insert(go.name());
+  });
+  return names;
+}
+
+// The restart button on the woods page: the woods, its neighbours and the garden it came from go;
+// a copy of the garden starts on the cube's story root, at the page's size there, and plays on.
+TEST(BundledAppTest, RestartButtonStartsTheStoryAgainOnTheCube) {
+  test_support::TempFolder data;
+  std::multiset<std::string> before, after;
+  std::string activeAfter;
+  engine::Vector3 scaleAfter;
+  bool restarted = false;
+  Played p = Play(data.path(),
+                  std::string(kPhone) +
+                      "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
+                      "prefs: {CubePagePop: \"done\"}\n"
+                      "stop: {page: Owl}\n"
+                      "events:\n"
+                      "  - {at: 4.0, click: {object: " + kFullscreenButton + "}}\n" + CubeInView(4.5) +
+                      "  - {at: 12.0, choose: left}\n"
+                      "  - {at: 27.0, click: {object: StoryCanvas/RestartButton}}\n"
+                      "  - {at: 27.5, choose: right}\n",
+                  [&](engine::World& world) {
+                    if (world.time() < 26.9f) before = LivePages(world);
+                    if (world.time() < 27.05f || restarted) return;
+                    restarted = true;
+                    after = LivePages(world);
+                    if (Page* active = Page::_instance.get()) {
+                      activeAfter = active->gameObject()->name();
+                      scaleAfter = active->transform()->localScale();
+                      engine::GameObject* root = world.Find("CubeRoot");
+                      EXPECT_TRUE(root && active->transform()->parent() == root->transform());
+                    }
+                  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  // On the woods, with its neighbours (the mushrooms and the river) preloaded.
+  EXPECT_EQ(before.count("Woods"), 1u);
+  EXPECT_EQ(before.count("Mushrooms"), 1u);
+  EXPECT_EQ(before.count("River"), 1u);
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(activeAfter, "Garden(Clone)");
+  EXPECT_EQ(scaleAfter, engine::Vector3(0.1f, 0.1f, 0.1f));
+  EXPECT_EQ(after.count("Mushrooms") + after.count("River") + after.count("Garden"), 0u) << "the old story is gone";
+  EXPECT_EQ(after.count("Garden(Clone)"), 1u);
+  EXPECT_NE(FrameOf(p.log, "Garden(Clone) is TrueTrue"), -1);
+  // The garden again, narrated again, with its options open once the narration allows (the cube
+  // was found long ago), and the owl chosen.
+  const std::string garden = "page Garden (narration 13.6 s)";
+  const size_t first = p.transcript.find(garden);
+  ASSERT_NE(first, std::string::npos) << p.transcript;
+  EXPECT_NE(p.transcript.find(garden, first + 1), std::string::npos) << p.transcript;
+  EXPECT_GE(FrameOf(p.log, "Unlock Options called on Garden(Clone)"), FrameOf(p.log, "Garden(Clone) is TrueTrue") + 11 * 60);
+  EXPECT_NE(p.transcript.find("page Owl (narration"), std::string::npos) << p.transcript;
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+// "Without a cube" on the title: scene 1 plays the story in 2D, and of scene 0 only what keeps
+// itself comes along: no tracking hub with the AR story, no second garden, the 2D camera.
+TEST(BundledAppTest, TheTitlesTwoDButtonLoadsTheTwoDSceneWithNothingOfTheArStoryLeft) {
+  test_support::TempFolder data;
+  std::multiset<std::string> pages;
+  bool hubLeft = true, sdkLeft = true, checked = false;
+  float cameraZ = 0;
+  int arEnabled = -1;
+  Played p = Play(data.path(),
+                  std::string(kPhone) +
+                      "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
+                      "prefs: {CubePagePop: \"done\"}\n"
+                      "stop: {page: Woods}\n"
+                      "events:\n" + CubeInView(1.0) +
+                      "  - {at: 4.0, click: {object: " + k2DButton + "}}\n"
+                      "  - {at: 4.1, choose: left}\n",
+                  [&](engine::World& world) {
+                    if (checked || world.time() < 5.0f) return;
+                    checked = true;
+                    pages = LivePages(world);
+                    hubLeft = FlennMultiTarget::instance() != nullptr;
+                    sdkLeft = FlennCube::FlennCubeSDK::instance() != nullptr || world.Find("IntroCanvas");
+                    if (engine::Camera* camera = engine::Camera::main()) cameraZ = camera->transform()->position().z;
+                    arEnabled = Savable("arEnabled", 1).GetInt();
+                  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  ASSERT_TRUE(checked);
+  EXPECT_FALSE(hubLeft);
+  EXPECT_FALSE(sdkLeft);
+  EXPECT_EQ(pages.count("Garden"), 1u);
+  EXPECT_EQ(cameraZ, -15);
+  EXPECT_EQ(arEnabled, 0);
+  EXPECT_NE(FrameOf(p.log, "Forcing 2D version..."), -1);
+  EXPECT_NE(p.transcript.find("page Woods (narration"), std::string::npos) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 

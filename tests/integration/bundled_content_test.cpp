@@ -20,7 +20,10 @@ TEST(BundledContentTest, SampleStoryRunsWithoutErrors) {
                            "  - {at: 5.5, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
                            "  - {at: 6.0, click: {object: IntroCanvas/Page_CameraAccess/Done}}\n"
                            "  - {at: 7.0, click: {object: IntroCanvas/Page_PhotoAccess/Done}}\n"
-                           "  - {at: 8.0, track: {target: FlennCube, status: tracked}}\n";
+                           // Held a little turned and never quite still, as a hand holds it.
+                           "  - {at: 8.0, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
+                           "  - {at: 8.0, track: {target: FlennCube, status: tracked}}\n"
+                           "  - {at: 9.0, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
   std::ostringstream transcript, errors;
   tools::RunOptions o;
   o.content = std::string(CUBESTORY_SOURCE_DIR) + "/content";

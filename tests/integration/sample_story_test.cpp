@@ -1,6 +1,6 @@
-// The bundled story as a user meets it: played headless to every ending, by turning the cube with
-// the arrow keys in AR (scene 0, after the app's start-up brings the cube into view) and by
-// dragging the page in 2D (scene 1); the moth's option only on a play after one that reached an
+// The bundled story as a user meets it: played headless to every ending, by turning the tracked
+// cube in AR (scene 0, after the app's start-up brings the cube into view) and by dragging the
+// page in 2D (scene 1); the moth's option only on a play after one that reached an
 // ending, on the same data folder; no warning or error line in any run but the start-up's own two
 // notes. Beside the plays, the assets the plays rely on: each page's narration says its own
 // subtitle (its length matches the text at the narrator's rate) and each sound loop joins itself
@@ -181,18 +181,17 @@ const std::vector<Route> kRoutes = {
 
 enum class Mode { AR, TwoD };
 
-// AR: the key of a side turns that side of the tracked cube toward the camera; two seconds at 45
-// degrees a second is the quarter turn (the scene holds the story a little tilted and turned on
-// the cube, so no turn leaves a page exactly square to the camera, where its options would stay
-// shut).
+// AR: the tracked cube is turned so that the side faces the camera, as a player's hand turns it
+// (the script's choose; the cube keeps the tilt it is held with, so no turn leaves a page exactly
+// square to the camera, where its options would stay shut).
 // 2D: a drag moves the page away from the side it takes, past the threshold.
 std::string Gesture(Mode mode, Side side, double at) {
   std::ostringstream e;
   e.precision(6);
   e << "  - {at: " << at << ", ";
   if (mode == Mode::AR) {
-    const char* key[] = {"up", "down", "left", "right"};
-    e << "key: " << key[int(side)] << ", for: 2}\n";
+    const char* name[] = {"up", "down", "left", "right"};
+    e << "choose: " << name[int(side)] << "}\n";
   } else {
     const char* drag[] = {"from: [960, 900], to: [960, 200]", "from: [960, 200], to: [960, 900]",
                           "from: [500, 540], to: [1450, 540]", "from: [1450, 540], to: [500, 540]"};
@@ -207,10 +206,14 @@ std::string Gesture(Mode mode, Side side, double at) {
 const char* const kArStart =
     "prefs: {CubePagePop: \"done\"}\n"
     "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n";
+// The cube stands a little tilted and turned as a hand holds it (a page square to the camera
+// does not open) and trembles as a held cube does once found (a page takes a cube that never
+// moves as lost).
 const char* const kArStartEvents =
     "  - {at: 4.0, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
-    "  - {at: 4.5, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [0, 0, 0]}}\n"
-    "  - {at: 4.5, track: {target: FlennCube, status: tracked}}\n";
+    "  - {at: 4.5, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
+    "  - {at: 4.5, track: {target: FlennCube, status: tracked}}\n"
+    "  - {at: 4.6, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
 
 // The two warnings every start of the app writes: the headset store's announcement of its server
 // path and the intro's note that the permission pages are done.

@@ -1,11 +1,15 @@
 // The desktop's stand-in for a camera: the content's cube held in view before the simulated
-// tracker, at a quarter metre in the dataset's own units, from the first frame it tracks.
+// tracker, at a quarter metre in the dataset's own units, from the first frame it tracks; turned
+// by the arrow keys, and never perfectly still.
 #include "tools/simulated_cube.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/platform/ar/ar_camera.h"
@@ -31,6 +35,44 @@ std::string Dataset(const std::string& edge, const std::string& half) {
          "</TrackingDataset>\n";
 }
 
+// A world with an AR camera 35 units behind the origin and the platform's simulated tracker
+// ticked at step 2, tracking the dataset of `content` once the cube is shown.
+struct TrackedWorld {
+  explicit TrackedWorld(const test_support::TempFolder& content) : content(content) {
+    world.AddFrameHook(engine::FramePhase::PlatformEvents, [this] { tracker.OnPlatformEvents(world.deltaTime()); });
+    engine::GameObject* camera = world.CreateGameObject("ARCamera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPosition({0, 0, -35});
+    camera->AddComponent<engine::ArCamera>();
+  }
+  void StartTracking() {
+    tracker.Init();
+    world.Step();
+    world.Step();
+    set = tracker.objectTracker().CreateDataSet();
+    ASSERT_TRUE(set->Load(content.Path("resources/FlennCube.xml")));
+    ASSERT_TRUE(tracker.objectTracker().ActivateDataSet(set));
+    ASSERT_TRUE(tracker.objectTracker().Start());
+  }
+  engine::ArTrackable* Trackable(const std::string& name) {
+    for (engine::ArTrackable* t : set->trackables())
+      if (t->trackableName() == name) return t;
+    return nullptr;
+  }
+
+  const test_support::TempFolder& content;
+  std::unique_ptr<engine::Platform> platform = engine::Platform::Headless();
+  engine::SimulatedArTracker& tracker = *platform->simulatedArTracker();
+  engine::World world;
+  engine::ArDataSet* set = nullptr;
+};
+
+void WriteDataset(const test_support::TempFolder& content, const std::string& edge, const std::string& half) {
+  std::filesystem::create_directories(content.path() / "resources");
+  test_support::WriteFileBytes(content.Path("resources/FlennCube.xml"), Dataset(edge, half));
+  test_support::WriteFileBytes(content.Path("resources/FlennCube.dat"), "features");
+}
+
 TEST(SimulatedCubeTest, TheCubeStandsAQuarterMetreAheadInTheDatasetsOwnEdges) {
   struct Case {
     const char* edge;
@@ -40,47 +82,58 @@ TEST(SimulatedCubeTest, TheCubeStandsAQuarterMetreAheadInTheDatasetsOwnEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edge);
     test_support::TempFolder content;
-    std::filesystem::create_directories(content.path() / "resources");
-    test_support::WriteFileBytes(content.Path("resources/FlennCube.xml"), Dataset(c.edge, c.half));
-    test_support::WriteFileBytes(content.Path("resources/FlennCube.dat"), "features");
-    std::unique_ptr<engine::Platform> platform = engine::Platform::Headless();
-    engine::SimulatedArTracker& tracker = *platform->simulatedArTracker();
-    engine::World world;
-    world.AddFrameHook(engine::FramePhase::PlatformEvents, [&] { tracker.OnPlatformEvents(world.deltaTime()); });
-    engine::GameObject* camera = world.CreateGameObject("ARCamera");
-    camera->SetTag("MainCamera");
-    camera->transform()->SetPosition({0, 0, -35});
-    camera->AddComponent<engine::ArCamera>();
-
-    tools::ShowCubeToSimulatedTracker(*platform, content.path().string());
-
-    tracker.Init();
-    world.Step();
-    world.Step();
-    engine::ArDataSet* set = tracker.objectTracker().CreateDataSet();
-    ASSERT_TRUE(set->Load(content.Path("resources/FlennCube.xml")));
-    ASSERT_TRUE(tracker.objectTracker().ActivateDataSet(set));
-    ASSERT_TRUE(tracker.objectTracker().Start());
-    world.Step();
-    ASSERT_EQ(set->trackables().size(), 2u);
-    for (engine::ArTrackable* t : set->trackables()) {
-      if (t->trackableName() == "Cube") {
-        EXPECT_EQ(t->status(), ArTrackableStatus::Tracked);
-        const engine::Vector3 at = t->transform()->position();
-        EXPECT_NEAR(at.x, 0, 1e-4);
-        EXPECT_NEAR(at.z, -35 + c.distance, 1e-3);
-      } else {
-        EXPECT_EQ(t->status(), ArTrackableStatus::NoPose) << "a poster is no cube: " << t->trackableName();
-      }
-    }
+    WriteDataset(content, c.edge, c.half);
+    TrackedWorld w(content);
+    tools::SimulatedCube cube;
+    ASSERT_TRUE(cube.Show(*w.platform, content.path().string()));
+    w.StartTracking();
+    w.world.Step();
+    ASSERT_EQ(w.set->trackables().size(), 2u);
+    engine::ArTrackable* tracked = w.Trackable("Cube");
+    ASSERT_TRUE(tracked);
+    EXPECT_EQ(tracked->status(), ArTrackableStatus::Tracked);
+    EXPECT_NEAR(tracked->transform()->position().z, -35 + c.distance, 1e-3);
+    EXPECT_NEAR(tracked->transform()->position().y, 0, 1e-4);
+    EXPECT_EQ(w.Trackable("Poster")->status(), ArTrackableStatus::NoPose) << "a poster is no cube";
   }
+}
+
+// Two seconds of the left key are a quarter turn about the vertical axis, the tilt a hand gives
+// staying as it was; the cube moves a little every frame, keys or not.
+TEST(SimulatedCubeTest, ArrowKeysTurnTheCubeAndItNeverStandsStill) {
+  test_support::TempFolder content;
+  WriteDataset(content, "1", "0.5");
+  TrackedWorld w(content);
+  tools::SimulatedCube cube;
+  ASSERT_TRUE(cube.Show(*w.platform, content.path().string()));
+  w.StartTracking();
+  const engine::Quaternion held = cube.rotation();
+  std::vector<float> xs;
+  for (int frame = 0; frame < 4; ++frame) {
+    cube.Step(w.world.frameTime(), false, false, false, false);
+    w.world.Step();
+    xs.push_back(w.Trackable("Cube")->transform()->position().x);
+  }
+  EXPECT_NE(xs[0], xs[1]);
+  EXPECT_NE(xs[1], xs[2]);
+  EXPECT_FLOAT_EQ(xs[0], xs[2]) << "a tremor, not a drift";
+  EXPECT_LT(std::abs(xs[0]), 0.001f);
+  EXPECT_LT(engine::Quaternion::Angle(held, cube.rotation()), 1e-3f);
+
+  for (int frame = 0; frame < 120; ++frame) cube.Step(1.0f / 60, true, false, false, false);
+  const engine::Quaternion expected = engine::Quaternion::Euler({0, -90, 0}) * held;
+  EXPECT_LT(engine::Quaternion::Angle(expected, cube.rotation()), 0.1f);
+  w.world.Step();
+  EXPECT_LT(engine::Quaternion::Angle(expected, w.Trackable("Cube")->transform()->rotation()), 0.1f);
 }
 
 // A story without the SDK has no dataset; nothing is shown, and nothing fails.
 TEST(SimulatedCubeTest, ContentWithoutADatasetShowsNothing) {
   test_support::TempFolder content;
   std::unique_ptr<engine::Platform> platform = engine::Platform::Headless();
-  tools::ShowCubeToSimulatedTracker(*platform, content.path().string());
+  tools::SimulatedCube cube;
+  EXPECT_FALSE(cube.Show(*platform, content.path().string()));
+  cube.Step(0.1f, true, false, false, false);
   EXPECT_EQ(platform->simulatedArTracker()->scriptedStatus("FlennCube"), ArTrackableStatus::NoPose);
 }
 
