@@ -15,8 +15,44 @@
 namespace engine {
 
 namespace {
+
 constexpr float kEdgeOn = 1e-6f;
+
+// How a screen point reaches the elements of one root canvas: straight into their plane on an
+// overlay, else along the ray of the canvas's event camera through it.
+struct ScreenWay {
+  bool overlay = true;
+  Ray ray;
+};
+
+// Where the way meets the plane of the element on `t`, its Transform placed already.
+bool MeetPlane(const Transform& t, const ScreenWay& way, Vector2 screenPoint, Vector2* localPoint,
+               Vector3* worldPoint, float* distance) {
+  const Vector3 origin = t.position();
+  const Vector3 normal = t.forward();
+  Vector3 hit;
+  float along = 0;
+  if (way.overlay) {
+    // World coordinates are pixels: the point is on the plane, at the depth the plane has there.
+    if (std::fabs(normal.z) < kEdgeOn) return false;
+    float z =
+        origin.z - (normal.x * (screenPoint.x - origin.x) + normal.y * (screenPoint.y - origin.y)) / normal.z;
+    hit = {screenPoint.x, screenPoint.y, z};
+  } else {
+    float denom = Vector3::Dot(way.ray.direction(), normal);
+    if (std::fabs(denom) < kEdgeOn) return false;
+    along = Vector3::Dot(origin - way.ray.origin(), normal) / denom;
+    if (!(along >= 0)) return false;
+    hit = way.ray.GetPoint(along);
+  }
+  Vector3 local = t.InverseTransformPoint(hit);
+  if (localPoint) *localPoint = {local.x, local.y};
+  if (worldPoint) *worldPoint = hit;
+  if (distance) *distance = along;
+  return true;
 }
+
+}  // namespace
 
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2* localPoint,
                                         Vector3* worldPoint, float* distance) {
@@ -25,31 +61,14 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 scree
   Canvas* canvas = rect.GetComponentInParent<Canvas>();
   RenderMode mode = canvas ? canvas->effectiveRenderMode() : RenderMode::ScreenSpaceOverlay;
   rect.SyncChain();
-  const Vector3 origin = t->position();
-  const Vector3 normal = t->forward();
-  Vector3 hit;
-  float along = 0;
-  if (mode == RenderMode::ScreenSpaceOverlay) {
-    // World coordinates are pixels: the point is on the plane, at the depth the plane has there.
-    if (std::fabs(normal.z) < kEdgeOn) return false;
-    float z =
-        origin.z - (normal.x * (screenPoint.x - origin.x) + normal.y * (screenPoint.y - origin.y)) / normal.z;
-    hit = {screenPoint.x, screenPoint.y, z};
-  } else {
+  ScreenWay way;
+  if (mode != RenderMode::ScreenSpaceOverlay) {
     Camera* camera = canvas->eventCamera();
     if (!camera) return false;
-    Ray ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
-    float denom = Vector3::Dot(ray.direction(), normal);
-    if (std::fabs(denom) < kEdgeOn) return false;
-    along = Vector3::Dot(origin - ray.origin(), normal) / denom;
-    if (!(along >= 0)) return false;
-    hit = ray.GetPoint(along);
+    way.overlay = false;
+    way.ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
   }
-  Vector3 local = t->InverseTransformPoint(hit);
-  if (localPoint) *localPoint = {local.x, local.y};
-  if (worldPoint) *worldPoint = hit;
-  if (distance) *distance = along;
-  return true;
+  return MeetPlane(*t, way, screenPoint, localPoint, worldPoint, distance);
 }
 
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint) {
@@ -118,6 +137,7 @@ bool Above(const Hit& a, const Hit& b) {
 
 void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResult>& out) {
   out.clear();
+  if (!std::isfinite(screenPoint.x) || !std::isfinite(screenPoint.y)) return;
   ScratchLease lease;
   RaycastScratch& scratch = *lease;
   std::vector<Hit>& hits = scratch.hits;
@@ -139,16 +159,23 @@ void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResul
       canvasDistance = Vector3::Dot(canvas->transform()->position() - ct->position(), ct->forward());
       if (!std::isfinite(canvasDistance)) canvasDistance = 0;
     }
+    // Every graphic below shares the root canvas's way to the screen, and the layout above has
+    // just placed all of them: each one's test needs neither its canvas looked up nor its chain
+    // synced again (as ScreenPointToLocalPointInRectangle does for a lone element).
+    ScreenWay way;
+    if (!overlay) {
+      way.overlay = false;
+      way.ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
+    }
     canvas->GraphicsInDrawOrder(scratch.graphics);
     for (size_t i = 0; i < scratch.graphics.size(); ++i) {
       Graphic* g = scratch.graphics[i];
       if (!g->isRaycastable() || !CanvasGroup::AllowsRaycasts(*g->gameObject())) continue;
       const RectTransform* rect = g->rectTransform();
-      if (!rect) continue;
+      if (!rect || !rect->transform()) continue;
       Vector2 local;
       Hit hit{};
-      if (!ScreenPointToLocalPointInRectangle(*rect, screenPoint, &local, &hit.result.worldPosition,
-                                              &hit.result.distance))
+      if (!MeetPlane(*rect->transform(), way, screenPoint, &local, &hit.result.worldPosition, &hit.result.distance))
         continue;
       if (!rect->rect().Contains(local)) continue;
       hit.result.gameObject = g->gameObject();

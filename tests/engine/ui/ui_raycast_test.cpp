@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -126,6 +129,53 @@ TEST_F(UiRaycastTest, ReusedListsFollowTheSceneBetweenCalls) {
 
   RaycastUI(ui.world, {10, 10}, hits);
   EXPECT_TRUE(hits.empty());
+}
+
+// The hit test places each canvas once and tests its graphics along the canvas's way to the
+// screen; the lone-element test looks up the canvas and places the chain itself. Both must agree
+// for every element, in every render mode, nested canvases and tilted elements included.
+TEST_F(UiRaycastTest, AgreesWithTheLoneElementTestInEveryMode) {
+  GameObject* cameraObject = ui.world.CreateGameObject("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->transform()->SetPosition({0, 0, -10});
+  auto* camera = cameraObject->AddComponent<Camera>();
+  std::vector<Image*> images;
+  for (RenderMode mode : {RenderMode::ScreenSpaceOverlay, RenderMode::ScreenSpaceCamera, RenderMode::WorldSpace}) {
+    Canvas* canvas = ui.MakeCanvas("Canvas", mode);
+    canvas->worldCamera = mode == RenderMode::WorldSpace ? nullptr : camera;
+    if (mode == RenderMode::WorldSpace) {
+      canvas->rectTransform()->SetSizeDelta({8, 6});
+      canvas->transform()->SetPosition({1, 0, 4});
+    }
+    const float unit = mode == RenderMode::WorldSpace ? 0.01f : 1.0f;
+    GameObject* nested = ui.MakeElement(canvas->gameObject(), "Nested", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                             ->gameObject();
+    nested->AddComponent<Canvas>();
+    Image* wide = Box(canvas->gameObject(), "Wide");
+    wide->rectTransform()->SetSizeDelta(Vector2(900, 200) * unit);
+    Image* tilted = Box(nested, "Tilted");
+    tilted->rectTransform()->SetSizeDelta(Vector2(400, 400) * unit);
+    tilted->rectTransform()->SetAnchoredPosition(Vector2(-300, 150) * unit);
+    tilted->transform()->SetLocalEulerAngles({0, 40, 15});
+    Image* inner = Box(tilted->gameObject(), "Inner");
+    inner->rectTransform()->SetSizeDelta(Vector2(150, 150) * unit);
+    images.insert(images.end(), {wide, tilted, inner});
+  }
+  std::map<const Image*, int> hits;
+  for (float x = 60; x < 1920; x += 50)
+    for (float y = 40; y < 1080; y += 50) {
+      std::set<const Graphic*> hit;
+      for (const RaycastResult& r : RaycastUI(ui.world, {x, y})) hit.insert(r.graphic.get());
+      for (Image* image : images) {
+        hits[image] += static_cast<int>(hit.count(image));
+        EXPECT_EQ(hit.count(image) == 1, RectangleContainsScreenPoint(*image->rectTransform(), {x, y}))
+            << image->gameObject()->name() << " of a " << static_cast<int>(image->canvas()->effectiveRenderMode())
+            << " canvas at " << x << ", " << y;
+      }
+    }
+  for (Image* image : images)
+    EXPECT_GT(hits[image], 0) << image->gameObject()->name() << " of a "
+                              << static_cast<int>(image->canvas()->effectiveRenderMode()) << " canvas is never hit";
 }
 
 }  // namespace
