@@ -65,14 +65,16 @@ void GazeCaster::Update() {
     TryGazeInput();
   } else {
     switch (currMode) {
+      // A first ray that finds nothing leaves the gaze to the second: resetting it there would end
+      // and re-enter a responder the second ray keeps, every frame.
       case GazeModeEnum::tapFirst:
-        if (!TryTapInput()) TryGazeInput();
+        if (!TryTapInput(false)) TryGazeInput();
         break;
       case GazeModeEnum::tapOnly:
         TryTapInput();
         break;
       case GazeModeEnum::gazeFirst:
-        if (!TryGazeInput()) TryTapInput();
+        if (!TryGazeInput(false)) TryTapInput();
         break;
       case GazeModeEnum::gazeOnly:
       case GazeModeEnum::hoverOnly:
@@ -95,14 +97,14 @@ void GazeCaster::Update() {
   }
 }
 
-bool GazeCaster::TryGazeInput() {
+bool GazeCaster::TryGazeInput(bool resetOnMiss) {
   engine::Transform* t = transform();
-  return CheckRay(engine::Ray(t->position(), t->forward()), false);
+  return CheckRay(engine::Ray(t->position(), t->forward()), false, resetOnMiss);
 }
 
-bool GazeCaster::TryTapInput() {
+bool GazeCaster::TryTapInput(bool resetOnMiss) {
   if (!engine::Input::GetMouseButton(0)) {
-    ResetGaze();
+    if (resetOnMiss) ResetGaze();
     return false;
   }
   engine::Camera* camera = engine::Camera::main();
@@ -112,13 +114,13 @@ bool GazeCaster::TryTapInput() {
   engine::Vector3 pointer = engine::Input::mousePosition();
   engine::Ray ray = camera->ViewportPointToRay(
       engine::Vector3(pointer.x / static_cast<float>(width), pointer.y / static_cast<float>(height), 0));
-  return CheckRay(ray, true);
+  return CheckRay(ray, true, resetOnMiss);
 }
 
-bool GazeCaster::CheckRay(const engine::Ray& ray, bool isTapTp) {
+bool GazeCaster::CheckRay(const engine::Ray& ray, bool isTapTp, bool resetOnMiss) {
   if (!engine::Physics::Raycast(ray, hit, kMaxRayDistance, lMask)) {
     hit = engine::RaycastHit{};
-    ResetGaze();
+    if (resetOnMiss) ResetGaze();
     return false;
   }
   engine::GameObject* hitObject = hit.gameObject();

@@ -61,9 +61,10 @@ class GazeCaster : public engine::Behaviour {
   void DelayStart();
 
  private:
-  bool TryGazeInput();
-  bool TryTapInput();
-  bool CheckRay(const engine::Ray& ray, bool isTapTp);
+  // resetOnMiss false: a second ray follows and decides the frame's gaze.
+  bool TryGazeInput(bool resetOnMiss = true);
+  bool TryTapInput(bool resetOnMiss = true);
+  bool CheckRay(const engine::Ray& ray, bool isTapTp, bool resetOnMiss);
   void ResetGaze();
   GazeResponder* gazeResponder() const;
   void NotifyExit();

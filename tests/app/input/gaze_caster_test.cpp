@@ -95,6 +95,28 @@ TEST_F(GazeCasterTest, TapFirstFallsBackToTheViewRayAndGazeFirstToTheTap) {
   EXPECT_EQ(TakeCalls(), (Calls{"Tapped enter", "Tapped trigger"}));
 }
 
+// In the two-ray modes only the frame's outcome counts: a first ray that finds nothing (no finger
+// for the tap ray, nothing ahead for the view ray) must not end a gaze the second ray keeps.
+TEST_F(GazeCasterTest, AGazeKeptByTheSecondRayIsNotEndedAndEnteredAgainEachFrame) {
+  engine::GameObject* front = BoxUnder("Front", kCentre);
+  BoxUnder("Tapped", kRightSide);
+  Look(front);
+  SetMode(Mode::tapFirst);
+  Frame();
+  EXPECT_EQ(TakeCalls(), (Calls{"Front enter"}));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(TakeCalls(), Calls{}) << "no finger: the view ray still rests on Front";
+  EXPECT_EQ(TakeEvents(), (Calls{"Start"}));
+
+  LookAway();
+  SetMode(Mode::gazeFirst);
+  Frame();
+  TakeCalls();
+  input().PointerDown(0, kRightSide);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(TakeCalls(), (Calls{"Tapped enter", "Tapped trigger"})) << "the held finger keeps Tapped";
+}
+
 TEST_F(GazeCasterTest, OffAndHoverOnlyModes) {
   engine::GameObject* front = BoxUnder("Front", kCentre);
   Look(front);
