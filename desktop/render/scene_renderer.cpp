@@ -234,7 +234,8 @@ void SceneRenderer::AddMesh(const engine::MeshRenderer& r, DepthMode depth) {
 
 void SceneRenderer::AddCanvas(const engine::Canvas& canvas, DepthMode depth) {
   float scale = canvas.effectiveRenderMode() == engine::RenderMode::WorldSpace ? 1.0f : canvas.effectiveScaleFactor();
-  for (engine::Graphic* g : canvas.GraphicsInDrawOrder()) {
+  canvas.GraphicsInDrawOrder(canvasGraphics_);
+  for (engine::Graphic* g : canvasGraphics_) {
     if (!g->isActiveAndEnabled()) continue;
     Matrix4x4 m = LocalToWorld(*g->transform());
     if (auto* image = dynamic_cast<engine::Image*>(g)) AddImage(*image, m, depth);

@@ -88,6 +88,7 @@ class SceneRenderer {
   std::vector<engine::MeshRenderer*> meshes_;
   std::vector<engine::Canvas*> canvases_;
   std::vector<Item> items_;
+  std::vector<engine::Graphic*> canvasGraphics_;  // one canvas at a time, kept between frames
   int frames_ = 0;
   CameraBackground background_;
   engine::Camera* backgroundCamera_ = nullptr;  // this frame's
