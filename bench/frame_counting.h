@@ -3,8 +3,10 @@
 // so a benchmark of a broken scene says why) and heap allocations per stepped frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 #include "bench/alloc_counter.h"
@@ -12,14 +14,17 @@
 
 namespace bench {
 
-// Counts log lines while alive and keeps the first warning or error but `expected` (a warning a
-// scene writes at every start, which is no problem of the run).
+// Counts log lines while alive and keeps the first warning or error but the `expected` ones
+// (warnings a scene writes at every start, which are no problem of the run).
 class LogCounter {
  public:
-  explicit LogCounter(std::string expected = {}) : expected_(std::move(expected)) {
+  explicit LogCounter(std::string expected = {})
+      : LogCounter(expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::move(expected)}) {}
+  explicit LogCounter(std::vector<std::string> expected) : expected_(std::move(expected)) {
     previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
       ++lines_;
-      if (level != engine::LogLevel::Info && firstProblem_.empty() && (expected_.empty() || text != expected_))
+      if (level != engine::LogLevel::Info && firstProblem_.empty() &&
+          std::find(expected_.begin(), expected_.end(), text) == expected_.end())
         firstProblem_ = std::string(engine::LogLevelName(level)) + ": " + std::string(text);
     });
   }
@@ -31,7 +36,7 @@ class LogCounter {
   const std::string& firstProblem() const { return firstProblem_; }
 
  private:
-  std::string expected_;
+  std::vector<std::string> expected_;
   long lines_ = 0;
   std::string firstProblem_;
   engine::Log::Sink previous_;

@@ -49,14 +49,21 @@ class DataFolder {
   std::string path_;
 };
 
-// The fixture scene loaded (its creation calls run, no frame yet). Member order: the log counter
-// outlives the world, the store and the platform end before the world.
+// The fixture scene (or scene 0 of another content folder) loaded (its creation calls run, no
+// frame yet). Member order: the log counter outlives the world, the store and the platform end
+// before the world.
 class SdkFixtureRun {
-  // The headset store announces the server path it uses at every start: no problem of the run.
-  LogCounter log_{"Set To Run mode"};
+  LogCounter log_;
 
  public:
-  SdkFixtureRun(const std::string& dataFolder, bool cameraGranted) {
+  // The headset store announces the server path it uses at every start: no problem of the run.
+  // `expected` are further warnings a content folder writes on every run.
+  SdkFixtureRun(const std::string& dataFolder, bool cameraGranted,
+                const std::filesystem::path& content = SdkFixture(), std::vector<std::string> expected = {})
+      : log_([&expected] {
+          expected.push_back("Set To Run mode");
+          return std::move(expected);
+        }()) {
     FlennCube::FlennCubeSDK::ResetStaticState();
     platform_->headlessDevice()->SetModel("Pixel 7");
     platform_->headlessDevice()->SetPlatform(engine::DevicePlatform::Android);
@@ -66,16 +73,16 @@ class SdkFixtureRun {
     platform_->Attach(world);
     engine::Registry& registry = engine::Registry::Global();
     tools::RegisterAllComponents(registry);
-    engine::AppConfigResult app = engine::LoadAppConfig(SdkFixture());
+    engine::AppConfigResult app = engine::LoadAppConfig(content);
     if (!app.ok()) {
       loadError_ = app.errors.front();
       return;
     }
     platform_->settings() = app.config.settings;
     FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
-    store_ = std::make_unique<engine::ResourceStore>(world, registry, SdkFixture() / "resources");
+    store_ = std::make_unique<engine::ResourceStore>(world, registry, content / "resources");
     engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes);
-    if (!world.LoadSceneNow(0)) loadError_ = "the fixture scene did not load: " + log_.firstProblem();
+    if (!world.LoadSceneNow(0)) loadError_ = "scene 0 of " + content.string() + " did not load: " + log_.firstProblem();
   }
   SdkFixtureRun(const SdkFixtureRun&) = delete;
   SdkFixtureRun& operator=(const SdkFixtureRun&) = delete;
@@ -88,6 +95,7 @@ class SdkFixtureRun {
   std::string error() const { return !loadError_.empty() ? loadError_ : log_.firstProblem(); }
   long logLines() const { return log_.lines(); }
   engine::SimulatedArTracker& tracker() { return *platform_->simulatedArTracker(); }
+  engine::HeadlessDevicePlugin& plugin() { return *platform_->headlessDevicePlugin(); }
 
  private:
   std::unique_ptr<engine::Platform> platform_ = engine::Platform::Headless();

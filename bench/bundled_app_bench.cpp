@@ -1,0 +1,252 @@
+// Figures of the bundled app (content/): the first start, run headless from the first frame to
+// the story's first page open on the tracked cube with the scripted answers a new player gives
+// (simulated and real time); and a steady frame of the AR story inside the whole SDK shell (the
+// garden page active with its options open, the cube tracked and trembling as a held cube does):
+// the whole frame, and the app logic alone, in time and heap allocations.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/sdk/flenn_cube_sdk.h"
+#include "app/story/page.h"
+#include "app/tracking/flenn_multi_target.h"
+#include "bench/frame_counting.h"
+#include "bench/sdk_fixture_run.h"
+#include "engine/core/engine.h"
+#include "engine/platform/ar/simulated_ar_tracker.h"
+#include "engine/platform/device_plugin_headless.h"
+#include "engine/ui/button.h"
+#include "tools/headless/runner.h"
+
+namespace {
+
+using bench::DataFolder;
+
+const std::filesystem::path kContent = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content";
+
+// The first start as a new player makes it, on a phone held sideways with the data servers out
+// of reach: the need-a-cube page confirmed, the fullscreen button, the camera and storage pages
+// answered "allow" at the system screens (each keeps the app paused half a second), the cube
+// shown at 14 s, after the garden's narration.
+const char* const kFirstStart =
+    "device: {width: 1920, height: 1080, dpi: 400, orientation: landscapeLeft, model: \"Pixel 7\", "
+    "platform: android}\n"
+    "network: {reachable: false}\n"
+    "plugin: {requestPermission: granted, screenSeconds: 0.5}\n"
+    "stop: {seconds: 15}\n"
+    "events:\n"
+    "  - {at: 1.0, click: {object: IntroCanvas/Page_FlennCubeRequired/Done}}\n"
+    "  - {at: 5.5, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
+    "  - {at: 6.0, click: {object: IntroCanvas/Page_CameraAccess/Done}}\n"
+    "  - {at: 8.0, click: {object: IntroCanvas/Page_PhotoAccess/Done}}\n"
+    "  - {at: 14.0, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
+    "  - {at: 14.0, track: {target: FlennCube, status: tracked}}\n"
+    "  - {at: 14.1, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
+
+bool StoryOpen() {
+  Page* active = Page::_instance.get();
+  FlennMultiTarget* hub = FlennMultiTarget::instance();
+  return active && active->optionsUnlocked && hub && hub->isTracking();
+}
+
+// Real time from the first frame of the loaded scene (the load is not counted) to the frame in
+// which the garden's options open on the tracked cube; the run's remaining frames are not
+// counted either. Target: under 50 ms. `simulated_s` is the simulated time then.
+void BM_BundledAppFirstStartToStory(benchmark::State& state) {
+  DataFolder folder;
+  std::filesystem::path script = std::filesystem::path(folder.path()) / "first_start.yaml";
+  std::ofstream(script) << kFirstStart;
+  double simulated = 0;
+  int frames = 0;
+  long runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(folder.path()) / "data", ec);
+    FlennCube::FlennCubeSDK::ResetStaticState();
+    std::ostringstream transcript, errors;
+    std::chrono::steady_clock::time_point start, end;
+    bool loaded = false, open = false;
+    tools::RunOptions o;
+    o.content = kContent.string();
+    o.data = (std::filesystem::path(folder.path()) / "data").string();
+    o.script = script.string();
+    o.transcript = &transcript;
+    o.errors = &errors;
+    o.observe = [&](engine::World& world) {
+      if (!loaded) {
+        loaded = true;
+        start = std::chrono::steady_clock::now();
+        return;
+      }
+      if (open || !StoryOpen()) return;
+      open = true;
+      end = std::chrono::steady_clock::now();
+      simulated = world.time();
+      frames = world.frameCount();
+    };
+    tools::HeadlessRun run(o);
+    const int status = run.Run();
+    state.ResumeTiming();
+    if (status != 0 || !open) {
+      const std::string why = status != 0 ? "the run failed: " + errors.str() : "the story did not open";
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    ++runs;
+  }
+  state.counters["simulated_s"] = simulated;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_BundledAppFirstStartToStory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The bundled scene 0 on a fresh data folder, with the camera granted.
+class BundledAppRun : public bench::SdkFixtureRun {
+ public:
+  explicit BundledAppRun(const std::string& dataFolder)
+      : SdkFixtureRun(dataFolder, /*cameraGranted=*/true, kContent, {"Process Should Done"}) {}
+};
+
+void GrantEverything(BundledAppRun& run) {
+  for (const char* p : {"READ_EXTERNAL_STORAGE", "WRITE_EXTERNAL_STORAGE", "RECORD_AUDIO"})
+    run.plugin().SetPermission(p, engine::PermissionState::Granted);
+}
+
+// A held cube: 3.5 units ahead, a little tilted, trembling by a ten-thousandth on x each frame
+// (a page whose cube never moves counts as lost).
+void HoldCube(BundledAppRun& run) {
+  static bool right = false;
+  right = !right;
+  run.tracker().SetPose("FlennCube", engine::Vector3(right ? 0.0001f : -0.0001f, 0, 3.5f),
+                        engine::Quaternion::Euler(2, 3, 0));
+}
+
+bool Press(engine::World& world, const char* path) {
+  engine::GameObject* go = world.Find(path);
+  engine::Button* button = go && go->activeInHierarchy() ? go->GetComponent<engine::Button>() : nullptr;
+  if (!button) return false;
+  button->Press();
+  return true;
+}
+
+// Scene 0 brought to the steady story: the title left for the fullscreen view, the cube tracked,
+// the garden's options open, the hub's handlers' competition over. Empty when it got there; else
+// what went wrong.
+std::string SettleStory(BundledAppRun& run) {
+  if (!run.error().empty()) return run.error();
+  engine::World& world = run.world;
+  auto shown = [&world](const char* path) {
+    return [&world, path] {
+      engine::GameObject* go = world.Find(path);
+      return go && go->activeInHierarchy();
+    };
+  };
+  // A fresh data folder: the first start's need-a-cube page holds the splash until confirmed.
+  const char* cubePage = "IntroCanvas/Page_FlennCubeRequired";
+  if (!world.RunUntil(shown(cubePage), 60)) return "the need-a-cube page did not show: " + run.error();
+  if (!Press(world, "IntroCanvas/Page_FlennCubeRequired/Done")) return "no done button on the need-a-cube page";
+  if (!world.RunUntil(shown("IntroCanvas/TitleScreen"), 600)) return "the title did not show: " + run.error();
+  if (!Press(world, "IntroCanvas/TitleScreen/Buttons/FullscreenButton")) return "no fullscreen button";
+  run.tracker().SetStatus("FlennCube", engine::ArTrackableStatus::Tracked);
+  for (int f = 0; f < 60 * 30 && !StoryOpen(); ++f) {
+    HoldCube(run);
+    world.Step();
+  }
+  if (!StoryOpen()) return "the garden's options did not open: " + run.error();
+  for (int f = 0; f < 60 * 11; ++f) {
+    HoldCube(run);
+    world.Step();
+  }
+  if (!run.error().empty()) return run.error();
+  if (!StoryOpen()) return "the story closed again";
+  if (FlennCube::FlennCubeSDK::instance()->menuIsOpen()) return "the menu is open";
+  return {};
+}
+
+// The app's behaviours running now: every one whose type is not the engine's own.
+std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
+  std::vector<engine::Behaviour*> out;
+  world.ForEachObject([&](engine::GameObject& go) {
+    for (const auto& c : go.components()) {
+      auto* b = dynamic_cast<engine::Behaviour*>(c.get());
+      if (!b || !b->isActiveAndEnabled()) continue;
+      const std::string type = typeid(*b).name();
+      if (type.rfind("N6engine", 0) != 0) out.push_back(b);
+    }
+  });
+  return out;
+}
+
+// One World::Step of the steady story (see SettleStory): the engine's and the app's work.
+void BM_BundledAppSteadyStoryFrame(benchmark::State& state) {
+  DataFolder data;
+  BundledAppRun run(data.path());
+  GrantEverything(run);
+  if (std::string why = SettleStory(run); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const long logBefore = run.logLines();
+  const long allocationsBefore = bench::allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    HoldCube(run);
+    run.world.Step();
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
+  state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
+  if (!StoryOpen()) state.SkipWithError("the story closed while measured");
+}
+BENCHMARK(BM_BundledAppSteadyStoryFrame)->Unit(benchmark::kMicrosecond);
+
+// The app logic of the steady story frame alone: the per-frame and late calls of every running
+// app behaviour (SDK shell, tracking hub, story page, presentation), called as the frame calls
+// them. Target: under 20 us, no heap allocation.
+void BM_BundledAppSteadyStoryAppLogic(benchmark::State& state) {
+  DataFolder data;
+  BundledAppRun run(data.path());
+  GrantEverything(run);
+  if (std::string why = SettleStory(run); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  std::vector<engine::Behaviour*> app = AppBehaviours(run.world);
+  // Without frames the tracker does not move the cube: the story's root trembles instead, or the
+  // page would count its repeated calls as a cube held still and shut its options.
+  engine::Transform* cube = run.world.Find("CubeRoot")->transform();
+  const engine::Vector3 held = cube->localPosition();
+  bool right = false;
+  const long allocationsBefore = bench::allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    right = !right;
+    cube->SetLocalPosition(held + engine::Vector3(right ? 0.0001f : -0.0001f, 0, 0));
+    for (engine::Behaviour* b : app) b->Update();
+    for (engine::Behaviour* b : app) b->LateUpdate();
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
+  state.counters["behaviours"] = static_cast<double>(app.size());
+  if (!StoryOpen()) {
+    Page* active = Page::_instance.get();
+    std::string why = std::string("the story closed while measured: ") + (active ? active->gameObject()->name() : "no page") +
+                      (active && active->optionsUnlocked ? " open" : " shut") +
+                      (FlennMultiTarget::instance() && FlennMultiTarget::instance()->isTracking() ? " tracked" : " lost");
+    state.SkipWithError(why.c_str());
+  }
+}
+BENCHMARK(BM_BundledAppSteadyStoryAppLogic)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
