@@ -83,7 +83,12 @@ std::string VariablesNow(const std::vector<std::string>& names) {
 // never exactly square to the camera (a page that faces it exactly does not open).
 void HoldLikeAHand(int frame) {
   Page* page = Page::_instance.get();
-  if (!page || !page->arEnabled || page->arEnabled->GetInt() != 1) return;
+  if (!page) return;
+  // The explorer plays the story, not the start-up around it: a start page that keeps its options
+  // shut until the cube is first seen (its trackOnce lock) is shown the cube at once, as a player
+  // who got through the intro would show it.
+  if (engine::GameObject* lock = page->trackOnce.get()) page->world()->DestroyImmediate(lock);
+  if (!page->arEnabled || page->arEnabled->GetInt() != 1) return;
   engine::Transform* cube = page->transform()->parent();
   if (!cube) return;
   engine::Vector3 p = cube->position();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 const std::string kFixture = std::string(CUBESTORY_SOURCE_DIR) + "/tests/fixtures/explore";
@@ -49,6 +53,26 @@ TEST(StoryExplorerTest, EveryPathOfOneAndOfTwoPlays) {
     EXPECT_EQ(r.pageCount, 7u);
     EXPECT_EQ(r.optionCount, 5u);
   }
+}
+
+// A scene with the app's start-up keeps its start page's options shut until the cube is first
+// seen (the page's trackOnce lock); the explorer stands in for that sighting and plays the story.
+TEST(StoryExplorerTest, AStartPageWaitingForTheCubesFirstSightingIsExploredToo) {
+  test_support::TempFolder dir;
+  const std::filesystem::path content = dir.path() / "content";
+  std::filesystem::copy(kFixture, content, std::filesystem::copy_options::recursive);
+  std::string scene = test_support::ReadFileBytes(content / "scenes/main.yaml");
+  const std::string page = "{type: Page, start: true, force2D: true, ";
+  ASSERT_NE(scene.find(page), std::string::npos);
+  scene.replace(scene.find(page), page.size(), "{type: Page, start: true, force2D: true, trackOnce: {object: TrackOnce}, ");
+  scene += "  - name: TrackOnce\n    components: [{type: TrackOnce}]\n";
+  test_support::WriteFileBytes(content / "scenes/main.yaml", scene);
+  tools::ExploreOptions o;
+  o.content = content.string();
+  tools::ExploreResult r = tools::ExploreStory(o);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(Lines(r.endings), (std::vector<std::string>{"run 1: Start -left-> A", "run 1: Start -right-> B -up-> C"}))
+      << tools::ExploreReport(r);
 }
 
 TEST(StoryExplorerTest, TheDepthLimitCutsPathsAndSaysSo) {
