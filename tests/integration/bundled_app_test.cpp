@@ -92,6 +92,8 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
   });
   ASSERT_EQ(p.status, 0) << p.transcript;
 
+  // Scene 0's garden puts the story on the cube from the creation calls on.
+  EXPECT_EQ(FrameOf(p.log, "Forcing AR version..."), 0);
   // Splash, then the need-a-cube page 0.1 s after the splash's first frame, marked seen at once.
   EXPECT_GE(steps.cubePage, 5);
   EXPECT_LE(steps.cubePage, 8);
@@ -121,6 +123,10 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
   EXPECT_GE(unlocked, steps.found);
   EXPECT_LE(unlocked, steps.found + 2);
   EXPECT_NE(p.transcript.find("cube found"), std::string::npos);
+  // No star was helped home before: the moth stays away.
+  EXPECT_NE(p.transcript.find("options: left \"Carry the star into the woods\", right \"Ask the old owl for help\"\n"),
+            std::string::npos)
+      << p.transcript;
   // A quarter turn of the cube takes the woods.
   EXPECT_TRUE(Logged(p.log, "choose left on Garden (the cube turned)"));
   EXPECT_NE(p.transcript.find("chose left \"Carry the star into the woods\""), std::string::npos) << p.transcript;
