@@ -22,6 +22,7 @@ class Component : public Object {
   Component(const Component& other) : Object(other), keptAlive_(other.keptAlive_) {}
   ~Component() override = default;
 
+  static Component* EngineDeclaredType();  // never defined: see kDeclaresEngineType
   static TypeInfo& StaticType() {
     static TypeInfo info("Component", nullptr);
     return info;
@@ -73,6 +74,7 @@ class Behaviour : public Component {
   Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
   ~Behaviour() override = default;
 
+  static Behaviour* EngineDeclaredType();  // never defined: see kDeclaresEngineType
   static TypeInfo& StaticType() {
     static TypeInfo info("Behaviour", &Component::StaticType());
     return info;

@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, own active flag, a transform and an ordered component list.
 // It belongs to a world; a template object (a loaded resource tree) is never live and gets no
 // lifecycle calls.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +46,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+      if (T* t = As<T>(c.get()); t && !c->destroying_) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (T* t = As<T>(c.get()); t && !c->destroying_) out.push_back(t);
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -76,6 +77,20 @@ class GameObject final : public Object {
   Component* GetComponentByTypeName(std::string_view typeName) const;
 
  private:
+  // The component as a T, or null. Types that declare their TypeInfo are matched along its chain
+  // (pointer compares, no RTTI: these lookups run for every rect and graphic every frame);
+  // interfaces and undeclared subclasses fall back to dynamic_cast. Checked builds compare both.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (kDeclaresEngineType<T> && std::is_base_of_v<Component, T>) {
+      T* t = c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+      assert(t == dynamic_cast<T*>(c) && "a type's ENGINE_COMPONENT names a base it does not derive from directly");
+      return t;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
   friend class World;
   friend class Transform;
   GameObject(World* world, std::string name, bool live);

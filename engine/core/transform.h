@@ -15,6 +15,7 @@ enum class Space { Self, World };
 
 class Transform final : public Component {
  public:
+  static Transform* EngineDeclaredType();  // never defined: see kDeclaresEngineType
   static TypeInfo& StaticType() {
     static TypeInfo info("Transform", &Component::StaticType());
     return info;

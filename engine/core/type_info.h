@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -67,12 +68,22 @@ class TypeInfo {
   std::vector<Remapper> remappers_;
 };
 
+// True when T declares its own TypeInfo (ENGINE_COMPONENT or the like), so the type's chain
+// answers "is it a T" without RTTI. A subclass that skips the declaration inherits its base's
+// StaticType and must be found by dynamic_cast.
+template <class T, class = void>
+inline constexpr bool kDeclaresEngineType = false;
+template <class T>
+inline constexpr bool kDeclaresEngineType<T, std::void_t<decltype(T::EngineDeclaredType())>> =
+    std::is_same_v<decltype(T::EngineDeclaredType()), T*>;
+
 }  // namespace engine
 
 // Declares a concrete component type: its TypeInfo, its name and how it copies itself.
 // Use once at the top of the class body: ENGINE_COMPONENT(Page, engine::Behaviour)
 #define ENGINE_COMPONENT(Type, Base)                                                     \
  public:                                                                                 \
+  static Type* EngineDeclaredType(); /* never defined: marks the declaring class */      \
   static engine::TypeInfo& StaticType() {                                                \
     static engine::TypeInfo info(#Type, &Base::StaticType());                            \
     return info;                                                                         \
@@ -87,6 +98,7 @@ class TypeInfo {
 // For abstract bases that are never copied themselves.
 #define ENGINE_ABSTRACT_COMPONENT(Type, Base)                                            \
  public:                                                                                 \
+  static Type* EngineDeclaredType(); /* never defined: marks the declaring class */      \
   static engine::TypeInfo& StaticType() {                                                \
     static engine::TypeInfo info(#Type, &Base::StaticType());                            \
     return info;                                                                         \
