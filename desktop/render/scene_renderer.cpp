@@ -39,6 +39,19 @@ bool SeeThrough(const engine::Material* m) {
   return false;
 }
 
+// The main texture; a material without one shows the one slot it fills (a shader's own slot name,
+// as the SDK's headset material takes its render texture as "_Texture").
+std::shared_ptr<engine::Asset> DrawnTexture(const engine::Material& m) {
+  if (auto main = m.mainTexture()) return main;
+  std::shared_ptr<engine::Asset> only;
+  for (const auto& [slot, texture] : m.textures()) {
+    if (!texture) continue;
+    if (only) return nullptr;  // several and none of them main: nothing says which
+    only = texture;
+  }
+  return only;
+}
+
 Color MaterialColor(const engine::Renderer& r) {
   auto m = r.sharedMaterial();
   return m ? m->color : Color::white();
@@ -222,7 +235,7 @@ void SceneRenderer::AddMesh(const engine::MeshRenderer& r, DepthMode depth) {
   if (!filter || !filter->mesh) return;
   const engine::Mesh& mesh = *filter->mesh;
   auto material = r.sharedMaterial();
-  list_->Use(material ? textures_.Sampled(material->mainTexture()) : textures_.white(), depth);
+  list_->Use(material ? textures_.Sampled(DrawnTexture(*material)) : textures_.white(), depth);
   Color color = MaterialColor(r);
   const auto& vertices = mesh.vertices();
   const auto& uv = mesh.uv();

@@ -148,28 +148,33 @@ TEST(SceneRendererTest, TextGlyphsStayInsideTheTextBounds) {
   EXPECT_GT(hi.x - lo.x, 40) << "a text of a useful size";
 }
 
+// The slot is the material's main texture, or the one slot a material without one fills (the
+// SDK's headset material takes its render texture as "_Texture").
 TEST(SceneRendererTest, RenderTextureOfOneCameraShowsThroughAnother) {
-  GlScene s;
-  ASSERT_TRUE(s.ready);
-  constexpr int kScreenLayer = 8;
-  auto target = std::make_shared<engine::RenderTexture>(64, 64);
-  engine::Camera* into = s.MakeCamera({0, 0, -10}, true, "Into");
-  into->targetTexture = target;
-  into->cullingMask = ~engine::LayerMask::Bit(kScreenLayer);
-  into->backgroundColor = engine::Color(0, 1, 0, 1);  // the texture is green where nothing is drawn
-  // Left of the texture's view, a fifth of its width in: at x 68 + 64 / 5 on the screen.
-  s.MakeSprite("Red", kRed, {-3, 0, 0})->transform()->SetLocalScale({2, 2, 1});
-  engine::Camera* shown = s.MakeCamera({0, 0, -10}, true, "Shown");
-  shown->depth = 1;
-  shown->cullingMask = engine::LayerMask::Bit(kScreenLayer);
-  auto material = std::make_shared<engine::Material>();
-  material->SetMainTexture(target);
-  MakeMesh(s, "Screen", Quad(-2, -2, 2, 2), material, kScreenLayer);
-  Frame f = s.Draw();
-  EXPECT_EQ(f.Pixel(100, 80), Rgba(0, 255, 0)) << "the texture's background at the quad's centre";
-  EXPECT_EQ(f.Pixel(5, 80), Rgba(0, 0, 0)) << "outside the quad, the second camera's background";
-  EXPECT_EQ(f.Pixel(81, 80), Rgba(255, 0, 0)) << "the first camera's sprite, in the texture";
-  EXPECT_EQ(s.renderer.textures().targetCount(), 1u);
+  for (std::string_view slot : {engine::Material::kMainTexture, std::string_view("_Texture")}) {
+    SCOPED_TRACE(slot);
+    GlScene s;
+    ASSERT_TRUE(s.ready);
+    constexpr int kScreenLayer = 8;
+    auto target = std::make_shared<engine::RenderTexture>(64, 64);
+    engine::Camera* into = s.MakeCamera({0, 0, -10}, true, "Into");
+    into->targetTexture = target;
+    into->cullingMask = ~engine::LayerMask::Bit(kScreenLayer);
+    into->backgroundColor = engine::Color(0, 1, 0, 1);  // the texture is green where nothing is drawn
+    // Left of the texture's view, a fifth of its width in: at x 68 + 64 / 5 on the screen.
+    s.MakeSprite("Red", kRed, {-3, 0, 0})->transform()->SetLocalScale({2, 2, 1});
+    engine::Camera* shown = s.MakeCamera({0, 0, -10}, true, "Shown");
+    shown->depth = 1;
+    shown->cullingMask = engine::LayerMask::Bit(kScreenLayer);
+    auto material = std::make_shared<engine::Material>();
+    material->SetTexture(slot, target);
+    MakeMesh(s, "Screen", Quad(-2, -2, 2, 2), material, kScreenLayer);
+    Frame f = s.Draw();
+    EXPECT_EQ(f.Pixel(100, 80), Rgba(0, 255, 0)) << "the texture's background at the quad's centre";
+    EXPECT_EQ(f.Pixel(5, 80), Rgba(0, 0, 0)) << "outside the quad, the second camera's background";
+    EXPECT_EQ(f.Pixel(81, 80), Rgba(255, 0, 0)) << "the first camera's sprite, in the texture";
+    EXPECT_EQ(s.renderer.textures().targetCount(), 1u);
+  }
 }
 
 TEST(SceneRendererTest, TexturesUploadOnceAndGoWithTheirAssets) {
