@@ -14,8 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/device_plugin_headless.h"
 #include "engine/platform/platform.h"
-#include "tests/support/temp_folder.h"
-#include "tools/headless/runner.h"
+#include "tests/integration/headless_play.h"
 
 namespace bundled_app {
 
@@ -51,31 +50,12 @@ inline std::string CubeInView(double at) {
   return e.str();
 }
 
-struct Played {
-  int status = -1;
-  std::string transcript;
-  std::vector<tools::LoggedLine> log;
-};
+using headless_play::Played;
 
 // `observe` sees the world after the load and after every frame.
 inline Played Play(const std::filesystem::path& data, const std::string& script,
                    const std::function<void(engine::World&)>& observe = {}) {
-  FlennCube::FlennCubeSDK::ResetStaticState();
-  test_support::TempFolder dir;
-  std::filesystem::path scriptFile = dir.path() / "run.yaml";
-  std::ofstream(scriptFile) << script;
-  std::ostringstream transcript, errors;
-  tools::RunOptions o;
-  o.content = kContent.string();
-  o.data = data.string();
-  o.script = scriptFile.string();
-  o.transcript = &transcript;
-  o.errors = &errors;
-  o.observe = observe;
-  tools::HeadlessRun run(o);
-  Played played{run.Run(), transcript.str(), run.log()};
-  EXPECT_EQ(errors.str(), "");
-  return played;
+  return headless_play::Play(kContent, data, script, observe);
 }
 
 // Warnings and errors, less the two the start-up writes on every run: the headset store's

@@ -12,38 +12,19 @@
 
 #include "app/sdk/flenn_cube_sdk.h"
 #include "engine/core/engine.h"
-#include "tests/support/temp_folder.h"
-#include "tools/headless/runner.h"
+#include "tests/integration/headless_play.h"
 
 namespace sdk_fixture {
 
 inline const std::filesystem::path kFixture = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "tests/fixtures/sdk";
 
-struct Played {
-  int status = -1;
-  std::vector<tools::LoggedLine> log;
-};
+using headless_play::Played;
 
 // `observe` sees the world after the load and after every frame. The data folder is `data`, or a
 // fresh one when it is empty.
 inline Played PlayIn(const std::filesystem::path& data, const std::string& script,
                      const std::function<void(engine::World&)>& observe = {}) {
-  FlennCube::FlennCubeSDK::ResetStaticState();
-  test_support::TempFolder dir;
-  std::filesystem::path scriptFile = dir.path() / "run.yaml";
-  std::ofstream(scriptFile) << script;
-  std::ostringstream transcript, errors;
-  tools::RunOptions o;
-  o.content = kFixture.string();
-  o.data = (data.empty() ? dir.path() / "data" : data).string();
-  o.script = scriptFile.string();
-  o.transcript = &transcript;
-  o.errors = &errors;
-  o.observe = observe;
-  tools::HeadlessRun run(o);
-  Played played{run.Run(), run.log()};
-  EXPECT_EQ(errors.str(), "");
-  return played;
+  return headless_play::Play(kFixture, data, script, observe);
 }
 
 // Warnings and errors, but the headset store's announcement of its server path.
