@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -251,25 +252,25 @@ TEST_F(CubeDisplayTest, TheArOptionTextsAreLargeAndStayInsideTheirOwnSides) {
   world.Step();
   // The bundled story's longest option texts, wrapped as the page wraps them (25 characters a
   // line on the left and right, 100 above and below).
-  cube->leftText->text = "Carry the star into the\nwoods";
+  cube->leftText->text = "Take the path to the\nriver";
   cube->rightText->text = "Follow the moth into the\nwoods";
   cube->upText->text = "Follow the glowing mushrooms";
   cube->downText->text = "Keep it safe in your lantern";
   cube->lockedOpen = false;
   world.Step();
 
-  // The face is 10 units square about the origin; each side's area runs from the face's edge out
-  // to the edge of the picture's mirrored border (10 more), between the corners for left and
-  // right. The neighbouring sides' areas then never meet.
+  // The face is 10 units square about the origin. Each side's area runs from the face's edge
+  // outward, between the corners for left and right, so that neighbouring sides never meet; at
+  // most 12 units out, which a landscape view of the cube still shows.
   const struct {
     const char* side;
     engine::MeshRenderer* rend;
     engine::GameObject* arrow;
     float minX, maxX, minY, maxY;
-  } sides[] = {{"left", cube->leftTextRend.get(), cube->leftArrow.get(), -15, -5, -5, 5},
-               {"right", cube->rightTextRend.get(), cube->rightArrow.get(), 5, 15, -5, 5},
-               {"up", cube->upTextRend.get(), cube->upArrow.get(), -15, 15, 5, 15},
-               {"down", cube->downTextRend.get(), cube->downArrow.get(), -15, 15, -15, -5}};
+  } sides[] = {{"left", cube->leftTextRend.get(), cube->leftArrow.get(), -17, -5, -5, 5},
+               {"right", cube->rightTextRend.get(), cube->rightArrow.get(), 5, 17, -5, 5},
+               {"up", cube->upTextRend.get(), cube->upArrow.get(), -17, 17, 5, 17},
+               {"down", cube->downTextRend.get(), cube->downArrow.get(), -17, 17, -17, -5}};
   for (const auto& side : sides) {
     SCOPED_TRACE(side.side);
     const engine::TextMesh* text = side.rend->GetComponent<engine::TextMesh>();
@@ -286,6 +287,8 @@ TEST_F(CubeDisplayTest, TheArOptionTextsAreLargeAndStayInsideTheirOwnSides) {
     const float lineHeight = b.size().y / lines;
     EXPECT_GT(lineHeight, 0.8f);
     EXPECT_TRUE(text->outlineWidth > 0 || text->backgroundColor.a > 0) << "something dark to read it against";
+    const auto pageLines = static_cast<size_t>(std::count(text->text.begin(), text->text.end(), '\n')) + 1;
+    EXPECT_EQ(text->Layout().lines.size(), pageLines) << "the page's own lines fit, without a stray word left over";
   }
 }
 
