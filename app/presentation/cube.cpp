@@ -20,6 +20,8 @@ namespace {
 constexpr int kTopSortingOrder = 32767;
 // Screen points of the 2D side texts lie this far in front of the camera.
 constexpr float kTextDepth2D = 10;
+// 2D: world units kept free between a side text and the screen edge or the screen's middle.
+constexpr float kTextMargin2D = 0.5f;
 
 engine::Transform* Ancestor(const engine::Component* c, int levels) {
   engine::Transform* t = c ? c->transform() : nullptr;
@@ -65,6 +67,11 @@ void Cube::Start() {
   for (auto* sprite :
        {upArrowSprite.get(), downArrowSprite.get(), leftArrowSprite.get(), rightArrowSprite.get()})
     if (sprite) sprite->sortingOrder = kTopSortingOrder;
+
+  if (upText) authoredWrapUp = upText->wrapWidth;
+  if (downText) authoredWrapDown = downText->wrapWidth;
+  if (leftText) authoredWrapLeft = leftText->wrapWidth;
+  if (rightText) authoredWrapRight = rightText->wrapWidth;
 
   auto controllerOf = [](const engine::Ref<engine::GameObject>& go) {
     return engine::Ref<AnimController>(go ? go->GetComponent<AnimController>() : nullptr);
@@ -255,5 +262,27 @@ void Cube::PlaceHolders2D() {
     engine::Transform* holder = Ancestor(place.text, 3);
     if (!holder) continue;
     holder->SetPosition(cam->ScreenToWorldPoint({place.x, place.y, kTextDepth2D}) + o);
+  }
+  FitTexts2D(*cam, w);
+}
+
+void Cube::FitTexts2D(const engine::Camera& cam, float screenWidth) {
+  const float width = (cam.ScreenToWorldPoint({screenWidth, 0, kTextDepth2D}) -
+                       cam.ScreenToWorldPoint({0, 0, kTextDepth2D})).magnitude();
+  const struct {
+    engine::TextMesh* text;
+    float authored;
+    float room;  // world units
+  } sides[] = {{leftText.get(), authoredWrapLeft, width * 0.5f - 2 * kTextMargin2D},
+               {rightText.get(), authoredWrapRight, width * 0.5f - 2 * kTextMargin2D},
+               {upText.get(), authoredWrapUp, width - 2 * kTextMargin2D},
+               {downText.get(), authoredWrapDown, width - 2 * kTextMargin2D}};
+  for (const auto& side : sides) {
+    if (!side.text) continue;
+    // World units per font pixel, along the text's lines.
+    const float unit = side.text->transform()->lossyScale().x * side.text->characterSize / engine::TextMesh::kPixelsPerUnit;
+    if (!(unit > 0) || !(side.room > 0)) continue;
+    const float fit = side.room / unit;
+    side.text->wrapWidth = side.authored > 0 ? std::min(side.authored, fit) : fit;
   }
 }

@@ -6,7 +6,9 @@
 // The page drives it through `lockedOpen`, `openAmount` and the side texts and arrows; everything
 // else is recomputed every frame from the angle of the cube to the camera (AR mode) or from the
 // display's position on screen (2D mode, where the side texts are also pinned to the screen
-// edges in the late update).
+// edges in the late update, and wrapped to the room the screen leaves them: the left and right
+// texts to less than half its width each, so that on a narrow screen they never run into each
+// other, the up and down texts to its whole width).
 //
 // Content requirements: every public reference except the four live side arrows is set in the
 // cube resources. A missing one is reported once at the first frame and its part of the display
@@ -18,6 +20,7 @@
 #include "app/story/savable.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
@@ -85,4 +88,10 @@ class Cube : public engine::Behaviour {
   bool IsArMode();
   void ReportMissingReferences() const;
   void PlaceHolders2D();
+  // 2D mode: narrows each side text's wrap width to the room the screen leaves it.
+  void FitTexts2D(const engine::Camera& cam, float screenWidth);
+
+  // The side texts' wrap widths as the resource gave them (0: none), taken at the first frame;
+  // in 2D mode the screen may narrow them, never widen them.
+  float authoredWrapUp = 0, authoredWrapDown = 0, authoredWrapLeft = 0, authoredWrapRight = 0;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/presentation/arrow.h"
 #include "app/presentation/register_presentation.h"
@@ -390,6 +391,47 @@ TEST_F(CubeDisplayTest, TwoDimensionalLateUpdatePinsTheTextsToTheScreenEdges) {
   EXPECT_NEAR(leftOnScreen.x, 0, 0.05f);
   EXPECT_NEAR(leftOnScreen.y, 648, 0.05f);
   EXPECT_NEAR(leftOnScreen.z, 10, 1e-3f);
+}
+
+TEST_F(CubeDisplayTest, TwoDimensionalTextsStayOnScreenAndClearOfEachOtherAtAnyShape) {
+  const struct {
+    int width, height;
+  } screens[] = {{1920, 1080}, {1024, 768}, {540, 960}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    platform->headlessScreen()->SetSize(screen.width, screen.height);
+    Cube* cube = Make(false);
+    ASSERT_NE(cube, nullptr);
+    cube->lockedOpen = true;
+    world.Step();
+    cube->leftText->text = "Carry the star into the\nwoods";
+    cube->rightText->text = "Follow the moth into the\nwoods";
+    cube->upText->text = "Follow the glowing mushrooms";
+    cube->downText->text = "Keep it safe in your lantern";
+    cube->lockedOpen = false;
+    world.RunFrames(2);  // the late update places and wraps; the next frame sees the result
+
+    struct Box {
+      float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (engine::MeshRenderer* rend :
+         {cube->leftTextRend.get(), cube->rightTextRend.get(), cube->upTextRend.get(), cube->downTextRend.get()}) {
+      const engine::Bounds b = rend->bounds();
+      const Vector3 lo = camera->WorldToScreenPoint(b.min()), hi = camera->WorldToScreenPoint(b.max());
+      const Box box{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+      SCOPED_TRACE(rend->gameObject()->name());
+      EXPECT_GE(box.x0, -0.5f);
+      EXPECT_LE(box.x1, screen.width + 0.5f);
+      EXPECT_GE(box.y0, -0.5f);
+      EXPECT_LE(box.y1, screen.height + 0.5f);
+      for (const Box& other : boxes)
+        EXPECT_TRUE(box.x1 <= other.x0 || other.x1 <= box.x0 || box.y1 <= other.y0 || other.y1 <= box.y0)
+            << "overlaps an earlier side's text";
+      boxes.push_back(box);
+    }
+    world.DestroyImmediate(root);
+  }
 }
 
 TEST_F(CubeDisplayTest, ArModeLeavesTheSideHoldersWhereTheResourcePutsThem) {
