@@ -193,17 +193,7 @@ void BM_BundledAppSteadyStoryFrame(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  const long logBefore = run.logLines();
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    HoldCube(run);
-    run.world.Step();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
-  state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
+  bench::StepCountingFrames(state, run, [&] { HoldCube(run); });
   if (!StoryOpen()) state.SkipWithError("the story closed while measured");
 }
 BENCHMARK(BM_BundledAppSteadyStoryFrame)->Unit(benchmark::kMicrosecond);
@@ -225,18 +215,10 @@ void BM_BundledAppSteadyStoryAppLogic(benchmark::State& state) {
   engine::Transform* cube = run.world.Find("CubeRoot")->transform();
   const engine::Vector3 held = cube->localPosition();
   bool right = false;
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
+  bench::CallBehavioursCounting(state, app, [&] {
     right = !right;
     cube->SetLocalPosition(held + engine::Vector3(right ? 0.0001f : -0.0001f, 0, 0));
-    for (engine::Behaviour* b : app) b->Update();
-    for (engine::Behaviour* b : app) b->LateUpdate();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
-  state.counters["behaviours"] = static_cast<double>(app.size());
+  });
   if (!StoryOpen()) {
     Page* active = Page::_instance.get();
     std::string why = std::string("the story closed while measured: ") + (active ? active->gameObject()->name() : "no page") +

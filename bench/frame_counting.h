@@ -42,19 +42,42 @@ class LogCounter {
   engine::Log::Sink previous_;
 };
 
-// Steps `run.world` once per iteration and reports heap allocations and log lines per frame.
-template <class Run>
-void StepCountingFrames(benchmark::State& state, Run& run) {
+inline void Nothing() {}
+
+// Steps `run.world` once per iteration (after `beforeEach`) and reports heap allocations and log
+// lines per frame.
+template <class Run, class BeforeEach = void (*)()>
+void StepCountingFrames(benchmark::State& state, Run& run, BeforeEach beforeEach = Nothing) {
   const long logBefore = run.logLines();
   const long allocationsBefore = allocations.load();
   long frames = 0;
   for (auto _ : state) {
+    beforeEach();
     run.world.Step();
     ++frames;
   }
   const double n = static_cast<double>(frames > 0 ? frames : 1);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - allocationsBefore) / n;
   state.counters["log_lines_per_frame"] = static_cast<double>(run.logLines() - logBefore) / n;
+}
+
+// The app logic of a frame alone: every behaviour's per-frame then late call once per iteration
+// (after `beforeEach`), as a frame calls them; reports heap allocations per frame and how many
+// behaviours ran.
+template <class BeforeEach = void (*)()>
+void CallBehavioursCounting(benchmark::State& state, const std::vector<engine::Behaviour*>& behaviours,
+                            BeforeEach beforeEach = Nothing) {
+  const long allocationsBefore = allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    beforeEach();
+    for (engine::Behaviour* b : behaviours) b->Update();
+    for (engine::Behaviour* b : behaviours) b->LateUpdate();
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - allocationsBefore) / n;
+  state.counters["behaviours"] = static_cast<double>(behaviours.size());
 }
 
 }  // namespace bench

@@ -85,16 +85,7 @@ void BM_HeadsetSteadyFrameAppLogic(benchmark::State& state) {
     return;
   }
   std::vector<engine::Behaviour*> app = AppBehaviours(run.world);
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    for (engine::Behaviour* b : app) b->Update();
-    for (engine::Behaviour* b : app) b->LateUpdate();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
-  state.counters["behaviours"] = static_cast<double>(app.size());
+  bench::CallBehavioursCounting(state, app);
   if (!GazeCaster::instance()->GetCurrentGazeState()) state.SkipWithError("the gaze left the button");
 }
 BENCHMARK(BM_HeadsetSteadyFrameAppLogic)->Unit(benchmark::kMicrosecond);

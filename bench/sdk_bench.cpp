@@ -113,16 +113,7 @@ void BM_SdkSteadyArAppLogic(benchmark::State& state) {
     return;
   }
   std::vector<engine::Behaviour*> app = AppBehaviours(run.world);
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    for (engine::Behaviour* b : app) b->Update();
-    for (engine::Behaviour* b : app) b->LateUpdate();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
-  state.counters["behaviours"] = static_cast<double>(app.size());
+  bench::CallBehavioursCounting(state, app);
   if (!FlennMultiTarget::instance()->isTracking()) state.SkipWithError("tracking was lost while measured");
 }
 BENCHMARK(BM_SdkSteadyArAppLogic)->Unit(benchmark::kMicrosecond);
