@@ -13,6 +13,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include "desktop/tracker/cube_renderer.h"
+#include "desktop/tracker/pose_error.h"
 #include "desktop/tracker/cube_tracker.h"
 
 namespace {
@@ -51,19 +52,8 @@ const Video& TheVideo() {
   return video;
 }
 
-double AngleDeg(const cv::Vec3d& a, const cv::Vec3d& b) {
-  cv::Matx33d ra, rb;
-  cv::Rodrigues(a, ra);
-  cv::Rodrigues(b, rb);
-  cv::Vec3d d;
-  cv::Rodrigues(ra * rb.t(), d);
-  return cv::norm(d) * 180 / CV_PI;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? NAN : v[v.size() / 2];
-}
+using tracker::Median;
+using tracker::RotationAngleDeg;
 
 void BM_DetectAndPose(benchmark::State& state) {
   cv::setNumThreads(1);
@@ -78,7 +68,7 @@ void BM_DetectAndPose(benchmark::State& state) {
     const auto& seen = cube.Process(v.frames[i], time);
     benchmark::DoNotOptimize(seen.pose.tvec);
     if (seen.status == engine::ArTrackableStatus::Tracked && angles.size() < 10000) {
-      angles.push_back(AngleDeg(seen.raw.rvec, v.truth[i].first));
+      angles.push_back(RotationAngleDeg(seen.raw.rvec, v.truth[i].first));
       shares.push_back(cv::norm(seen.raw.tvec - v.truth[i].second) / cv::norm(v.truth[i].second));
     }
     i = (i + 1) % v.frames.size();

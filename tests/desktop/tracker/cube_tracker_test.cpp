@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "desktop/tracker/cube_renderer.h"
+#include "desktop/tracker/pose_error.h"
 
 namespace tracker {
 namespace {
@@ -35,20 +36,6 @@ cv::Vec3d Rotation(double xDeg, double yDeg, double zDeg) {
   cv::Vec3d r;
   cv::Rodrigues(rz * rx * ry, r);
   return r;
-}
-
-double AngleDeg(const cv::Vec3d& a, const cv::Vec3d& b) {
-  cv::Matx33d ra, rb;
-  cv::Rodrigues(a, ra);
-  cv::Rodrigues(b, rb);
-  cv::Vec3d d;
-  cv::Rodrigues(ra * rb.t(), d);
-  return cv::norm(d) * 180 / CV_PI;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? NAN : v[v.size() / 2];
 }
 
 CubeTrackerSettings Raw() {
@@ -78,7 +65,7 @@ TEST(CubeTrackerTest, PosesOfARenderedVideoThroughAllFacesWithBlurAndNoise) {
     const TrackedCube& seen = tracker.Process(renderer.Render(truth, options), i / 30.0);
     ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
     for (int id : seen.pose.faces) facesSeen[size_t(id)] = true;
-    angles.push_back(AngleDeg(seen.pose.rvec, truth.first));
+    angles.push_back(RotationAngleDeg(seen.pose.rvec, truth.first));
     distances.push_back(cv::norm(seen.pose.tvec - truth.second) / cv::norm(truth.second));
   }
   EXPECT_EQ(facesSeen, std::vector<bool>(6, true));
@@ -99,7 +86,7 @@ TEST(CubeTrackerTest, NoFlipOverASlowFullTurnWithSmoothing) {
     const TrackedCube& seen = tracker.Process(renderer.Render(truth), i / 30.0);
     ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
     // The smoothed pose may trail a slow turn (3° a frame) a little, never by a face's worth.
-    worst = std::max(worst, AngleDeg(seen.pose.rvec, truth.first));
+    worst = std::max(worst, RotationAngleDeg(seen.pose.rvec, truth.first));
   }
   EXPECT_LT(worst, 6.0);
 }
@@ -122,7 +109,7 @@ TEST(CubeTrackerTest, LostWithinTwoFramesAndFoundAgainOnReturn) {
                              S::Tracked, S::Tracked, S::Tracked, S::Tracked};
   EXPECT_EQ(statuses, expected);
   // Smoothing starts afresh on return instead of gliding in from the last pose before the gap.
-  EXPECT_LT(AngleDeg(tracker.latest().pose.rvec, truth.first), 0.5);
+  EXPECT_LT(RotationAngleDeg(tracker.latest().pose.rvec, truth.first), 0.5);
 }
 
 TEST(CubeTrackerTest, AFaceHalfHiddenLeavesTheOthersToCarryThePose) {
@@ -151,7 +138,7 @@ TEST(CubeTrackerTest, AFaceHalfHiddenLeavesTheOthersToCarryThePose) {
   ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked);
   EXPECT_EQ(std::count(seen.pose.faces.begin(), seen.pose.faces.end(), front->markerId), 0);
   EXPECT_GE(seen.pose.faces.size(), 1u);
-  EXPECT_LT(AngleDeg(seen.pose.rvec, truth.first), 1.0);
+  EXPECT_LT(RotationAngleDeg(seen.pose.rvec, truth.first), 1.0);
   EXPECT_LT(cv::norm(seen.pose.tvec - truth.second), 0.004);
 }
 
