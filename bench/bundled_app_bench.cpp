@@ -136,11 +136,12 @@ bool Press(engine::World& world, const char* path) {
   return true;
 }
 
-// Scene 0 brought to the steady story: the title left for the fullscreen view, the cube tracked,
-// the garden's options open, the hub's handlers' competition over. Empty when it got there; else
-// what went wrong.
+// Scene 0 brought to the steady story, every permission granted: the title left for the fullscreen
+// view, the cube tracked, the garden's options open, the hub's handlers' competition over. Empty
+// when it got there; else what went wrong.
 std::string SettleStory(BundledAppRun& run) {
   if (!run.error().empty()) return run.error();
+  GrantEverything(run);
   engine::World& world = run.world;
   auto shown = [&world](const char* path) {
     return [&world, path] {
@@ -184,15 +185,18 @@ std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
   return out;
 }
 
+// SettleStory, or the benchmark skipped with what went wrong (false then).
+bool SettleOrSkip(benchmark::State& state, BundledAppRun& run) {
+  std::string why = SettleStory(run);
+  if (!why.empty()) state.SkipWithError(why.c_str());
+  return why.empty();
+}
+
 // One World::Step of the steady story (see SettleStory): the engine's and the app's work.
 void BM_BundledAppSteadyStoryFrame(benchmark::State& state) {
   DataFolder data;
   BundledAppRun run(data.path());
-  GrantEverything(run);
-  if (std::string why = SettleStory(run); !why.empty()) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
+  if (!SettleOrSkip(state, run)) return;
   bench::StepCountingFrames(state, run, [&] { HoldCube(run); });
   if (!StoryOpen()) state.SkipWithError("the story closed while measured");
 }
@@ -204,11 +208,7 @@ BENCHMARK(BM_BundledAppSteadyStoryFrame)->Unit(benchmark::kMicrosecond);
 void BM_BundledAppSteadyStoryAppLogic(benchmark::State& state) {
   DataFolder data;
   BundledAppRun run(data.path());
-  GrantEverything(run);
-  if (std::string why = SettleStory(run); !why.empty()) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
+  if (!SettleOrSkip(state, run)) return;
   std::vector<engine::Behaviour*> app = AppBehaviours(run.world);
   // Without frames the tracker does not move the cube: the story's root trembles instead, or the
   // page would count its repeated calls as a cube held still and shut its options.

@@ -17,6 +17,7 @@
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/sdk/lens_generator.h"
 #include "bench/alloc_counter.h"
+#include "bench/frame_counting.h"
 #include "bench/sdk_fixture_run.h"
 #include "engine/content/app_config.h"
 #include "engine/content/resource_store.h"
@@ -63,6 +64,7 @@ class HeadsetRun {
  public:
   engine::World& world = run_.world;
   std::string error;
+  long logLines() const { return run_.logLines(); }
 };
 
 std::vector<engine::Behaviour*> AppBehaviours(engine::World& world) {
@@ -98,14 +100,7 @@ void BM_HeadsetSteadyFrame(benchmark::State& state) {
     state.SkipWithError(run.error.c_str());
     return;
   }
-  const long allocationsBefore = bench::allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    run.world.Step();
-    ++frames;
-  }
-  const double n = static_cast<double>(frames > 0 ? frames : 1);
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) / n;
+  bench::StepCountingFrames(state, run);
 }
 BENCHMARK(BM_HeadsetSteadyFrame)->Unit(benchmark::kMicrosecond);
 
