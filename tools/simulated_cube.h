@@ -1,7 +1,7 @@
 #pragma once
 // The cube of a desktop run without a camera. Nothing would ever show the cube to the app there,
 // so the simulated AR tracker is told that every cube target of the content's dataset is in view:
-// held about 25 cm in front of the camera (a printed cube's edge is 72 mm, one dataset edge), a
+// held about 35 cm in front of the camera (a printed cube's edge is 72 mm, one dataset edge), a
 // little tilted and turned as a hand holds it, trembling a ten-thousandth of a unit from frame to
 // frame as a held cube does (a page takes a cube that never moves as lost), and turned by the
 // arrow keys at 45 degrees a second about the camera's axes, so a quarter turn takes a side.
@@ -21,7 +21,7 @@ namespace tools {
 class SimulatedCube {
  public:
   // How far in front of the camera the cube is held, in metres, and how fast the keys turn it.
-  static constexpr double kDistanceMetres = 0.25;
+  static constexpr double kDistanceMetres = 0.35;
   static constexpr float kDegreesPerSecond = 45;
   static constexpr float kTremor = 0.0001f;
 

@@ -1,5 +1,5 @@
 // The desktop's stand-in for a camera: the content's cube held in view before the simulated
-// tracker, at a quarter metre in the dataset's own units, from the first frame it tracks; turned
+// tracker, at 35 cm in the dataset's own units, from the first frame it tracks; turned
 // by the arrow keys, and never perfectly still.
 #include "tools/simulated_cube.h"
 
@@ -73,12 +73,12 @@ void WriteDataset(const test_support::TempFolder& content, const std::string& ed
   test_support::WriteFileBytes(content.Path("resources/FlennCube.dat"), "features");
 }
 
-TEST(SimulatedCubeTest, TheCubeStandsAQuarterMetreAheadInTheDatasetsOwnEdges) {
+TEST(SimulatedCubeTest, TheCubeStands35CmAheadInTheDatasetsOwnEdges) {
   struct Case {
     const char* edge;
     const char* half;
-    float distance;  // 0.25 m over a 72 mm edge, in edges
-  } cases[] = {{"1", "0.5", 0.25f / 0.072f}, {"0.072", "0.036", 0.25f}};
+    float distance;  // 0.35 m over a 72 mm edge, in edges
+  } cases[] = {{"1", "0.5", 0.35f / 0.072f}, {"0.072", "0.036", 0.35f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edge);
     test_support::TempFolder content;
