@@ -1,6 +1,10 @@
 #include "engine/content/resource_store.h"
 
 #include <algorithm>
+#include <functional>
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/decode.h"
@@ -19,6 +23,16 @@ struct ResourceRequest::Loaded {
   bool isTree = false;
   ContentValue tree;
   std::string display;
+  // A tree's assets, decoded ahead of its build (each with what its own read gave).
+  std::vector<std::pair<AssetReference, std::shared_ptr<Loaded>>> ahead;
+};
+
+// The store's folder and registry, and the cache keys it held when the load was asked for: a
+// reader thread sees nothing else of the store, so the cache never needs a lock.
+struct ResourceStore::AheadPlan {
+  std::filesystem::path root;
+  const Registry* registry = nullptr;
+  std::set<std::string, std::less<>> cached;
 };
 
 GameObject* ResourceRequest::templateRoot() const {
@@ -85,6 +99,21 @@ bool ValidPath(std::string_view path) {
   return true;
 }
 
+// Runs fn(0) .. fn(count - 1) on up to as many threads as the machine has cores; returns when
+// all are done. Each index runs exactly once; fn must be safe to run concurrently.
+void RunInParallel(size_t count, const std::function<void(size_t)>& fn) {
+  if (count == 0) return;
+  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < count; i = next++) fn(i);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& h : helpers) h.join();
+}
+
 }  // namespace
 
 ResourceStore::ResourceStore(World& world, const Registry& registry, std::filesystem::path root)
@@ -101,9 +130,9 @@ ResourceStore::~ResourceStore() {
   if (current_ == this) current_ = previous_;
 }
 
-std::string ResourceStore::DisplayPath(const std::filesystem::path& file) const {
+std::string ResourceStore::DisplayPathIn(const std::filesystem::path& root, const std::filesystem::path& file) {
   // Messages name files as authors know them: relative to the content folder above resources/.
-  std::filesystem::path base = root_.parent_path();
+  std::filesystem::path base = root.parent_path();
   std::error_code ec;
   auto rel = std::filesystem::relative(file, base.empty() ? "." : base, ec);
   return ec || rel.empty() ? file.string() : rel.generic_string();
@@ -111,12 +140,17 @@ std::string ResourceStore::DisplayPath(const std::filesystem::path& file) const 
 
 std::optional<ResourceStore::Located> ResourceStore::Locate(std::string_view path, std::type_index type,
                                                             std::string* error) const {
+  return LocateIn(root_, path, type, error);
+}
+
+std::optional<ResourceStore::Located> ResourceStore::LocateIn(const std::filesystem::path& root, std::string_view path,
+                                                              std::type_index type, std::string* error) {
   if (!ValidPath(path)) {
     if (error) *error = "bad resource path '" + std::string(path) + "'";
     return std::nullopt;
   }
   for (const char* ext : KindOf(type).extensions) {
-    std::filesystem::path file = root_ / (std::string(path) + ext);
+    std::filesystem::path file = root / (std::string(path) + ext);
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) return Located{file, ext};
   }
@@ -128,8 +162,57 @@ bool ResourceStore::Exists(std::string_view path, std::type_index type) const {
   return Locate(path, type, nullptr).has_value();
 }
 
+std::shared_ptr<const ResourceStore::AheadPlan> ResourceStore::PlanAhead(const Located& located) const {
+  if (located.extension != ".yaml") return nullptr;
+  auto plan = std::make_shared<AheadPlan>();
+  plan->root = root_;
+  plan->registry = &registry_;
+  for (const auto& entry : cache_) plan->cached.insert(plan->cached.end(), entry.first);
+  return plan;
+}
+
+std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>> ResourceStore::DecodeAll(
+    const std::filesystem::path& root, const std::vector<AssetReference>& assets,
+    const std::set<std::string, std::less<>>& cached) {
+  struct Job {
+    AssetReference ref;
+    Located located;
+  };
+  std::vector<Job> jobs;
+  for (const AssetReference& ref : assets) {
+    if (cached.count(ref.path + "#" + KindOf(ref.type).name)) continue;
+    auto located = LocateIn(root, ref.path, ref.type, nullptr);
+    // Trees are built where they are named, with their own cycle checks; only leaves go ahead.
+    if (located && located->extension != ".yaml") jobs.push_back({ref, *located});
+  }
+  std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>> out(jobs.size(),
+                                                                                     {AssetReference{"", typeid(Asset)}, nullptr});
+  RunInParallel(jobs.size(), [&](size_t i) {
+    const Job& job = jobs[i];
+    out[i] = {job.ref, ReadAndDecode(job.located.file, job.located.extension, job.ref.path,
+                                     DisplayPathIn(root, job.located.file), nullptr)};
+  });
+  return out;
+}
+
+void ResourceStore::KeepDecodedAhead(ResourceRequest::Loaded& loaded) {
+  for (auto& [ref, decoded] : loaded.ahead)
+    if (decoded && decoded->error.empty() && !FromCache(ref.path + "#" + KindOf(ref.type).name))
+      Finish(ref.path, ref.type, *decoded, nullptr);
+  loaded.ahead.clear();
+}
+
+void ResourceStore::DecodeAhead(const std::vector<AssetReference>& assets) {
+  std::set<std::string, std::less<>> cached;
+  for (const auto& entry : cache_) cached.insert(cached.end(), entry.first);
+  ResourceRequest::Loaded holder;
+  holder.ahead = DecodeAll(root_, assets, cached);
+  KeepDecodedAhead(holder);
+}
+
 std::shared_ptr<ResourceRequest::Loaded> ResourceStore::ReadAndDecode(std::filesystem::path file, std::string extension,
-                                                                      std::string path, std::string display) {
+                                                                      std::string path, std::string display,
+                                                                      std::shared_ptr<const AheadPlan> ahead) {
   auto loaded = std::make_shared<ResourceRequest::Loaded>();
   loaded->display = display;
   const bool tree = extension == ".yaml";
@@ -140,8 +223,12 @@ std::shared_ptr<ResourceRequest::Loaded> ResourceStore::ReadAndDecode(std::files
   if (tree) {
     loaded->isTree = true;
     YamlResult yaml = ReadYaml(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), display);
-    if (!yaml.ok()) loaded->error = yaml.error;
-    else loaded->tree = std::move(yaml.value);
+    if (!yaml.ok()) {
+      loaded->error = yaml.error;
+      return loaded;
+    }
+    loaded->tree = std::move(yaml.value);
+    if (ahead) loaded->ahead = DecodeAll(ahead->root, AssetReferencesOf(*ahead->registry, loaded->tree), ahead->cached);
     return loaded;
   }
   AssetResult decoded = DecodeAsset(path, extension, std::move(bytes));
@@ -182,6 +269,7 @@ std::shared_ptr<Asset> ResourceStore::Finish(const std::string& path, std::type_
       if (error) *error = cycle;
       return nullptr;
     }
+    KeepDecodedAhead(loaded);
     ++parseCount_;
     building_.emplace_back(path, loaded.display);
     BuildResult built = BuildObjectTree(world_, registry_, this, loaded.tree, loaded.display);
@@ -239,7 +327,7 @@ std::shared_ptr<Asset> ResourceStore::Load(std::string_view path, std::type_inde
       if (error) *error = cycle;
       return nullptr;
     }
-  auto loaded = ReadAndDecode(located->file, located->extension, p, DisplayPath(located->file));
+  auto loaded = ReadAndDecode(located->file, located->extension, p, DisplayPath(located->file), PlanAhead(*located));
   return Finish(p, type, *loaded, error);
 }
 
@@ -269,7 +357,8 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(std::string_view path,
     std::string error;
     if (auto located = Locate(path, type, &error)) {
       request->work_ = std::async(std::launch::async, &ResourceStore::ReadAndDecode, located->file,
-                                  located->extension, request->path_, DisplayPath(located->file));
+                                  located->extension, request->path_, DisplayPath(located->file),
+                                  PlanAhead(*located));
     } else {
       request->error_ = error;
     }

@@ -10,11 +10,16 @@
 // Loads are cached: a second load of a path, or a second Instantiate of a template, parses
 // nothing. Asynchronous loads read and decode on a worker thread and complete on a fixed schedule
 // of frames (see LoadAsync), so headless runs stay deterministic.
+//
+// An object tree's own assets (the sprites, clips and fonts its fields name) are decoded ahead,
+// several at once, before the tree is built: on the worker for an asynchronous load, so that the
+// main thread builds from the cache instead of decoding a page's pictures and music in a frame.
 #include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/content/asset_references.h"
 #include "engine/content/object_builder.h"
 #include "engine/content/template_asset.h"
 #include "engine/core/async_operation.h"
@@ -85,6 +91,10 @@ class ResourceStore final : public AssetSource {
   // with progress 1 after two (the main thread waits for the worker then, if it must).
   std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, std::type_index type = typeid(Asset));
 
+  // Decodes the assets not yet cached, several at once, and caches them; the main thread waits.
+  // A missing or bad one is skipped here: loading it later reports why.
+  void DecodeAhead(const std::vector<AssetReference>& assets);
+
   // Frees cached assets that nothing outside the store refers to.
   void ReleaseUnusedAssets();
 
@@ -101,15 +111,28 @@ class ResourceStore final : public AssetSource {
     std::filesystem::path file;
     std::string extension;  // lower case, with the dot
   };
+  struct AheadPlan;
   std::optional<Located> Locate(std::string_view path, std::type_index type, std::string* error) const;
+  static std::optional<Located> LocateIn(const std::filesystem::path& root, std::string_view path,
+                                         std::type_index type, std::string* error);
+  // What a tree's reader needs to decode the tree's assets ahead; null for other files.
+  std::shared_ptr<const AheadPlan> PlanAhead(const Located& located) const;
   static std::shared_ptr<ResourceRequest::Loaded> ReadAndDecode(std::filesystem::path file, std::string extension,
-                                                                std::string path, std::string display);
+                                                                std::string path, std::string display,
+                                                                std::shared_ptr<const AheadPlan> ahead);
+  // Reads and decodes the leaf assets (not trees) not among `cached`, several at once.
+  static std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>> DecodeAll(
+      const std::filesystem::path& root, const std::vector<AssetReference>& assets,
+      const std::set<std::string, std::less<>>& cached);
+  // Caches what a tree's reader decoded ahead, unless the store has it already.
+  void KeepDecodedAhead(ResourceRequest::Loaded& loaded);
   std::shared_ptr<Asset> Finish(const std::string& path, std::type_index type, ResourceRequest::Loaded& loaded,
                                 std::string* error);
   std::shared_ptr<Asset> FromCache(const std::string& key) const;
   // "resource cycle: a -> b -> a (...)" when the tree at `path` is already being built; else empty.
   std::string CycleThrough(const std::string& path, const std::string& display) const;
-  std::string DisplayPath(const std::filesystem::path& file) const;
+  std::string DisplayPath(const std::filesystem::path& file) const { return DisplayPathIn(root_, file); }
+  static std::string DisplayPathIn(const std::filesystem::path& root, const std::filesystem::path& file);
   void Poll();
 
   static inline ResourceStore* current_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/content/scene_files.h"
 
+#include "engine/content/asset_references.h"
 #include "engine/content/bounded_file.h"
 #include "engine/content/yaml_reader.h"
 
@@ -23,6 +24,8 @@ bool BuildSceneFile(World& world, const Registry& registry, ResourceStore* store
     if (error) *error = yaml.error;
     return false;
   }
+  // The scene's pictures and sounds decode several at once before the build asks for them one by one.
+  if (store) store->DecodeAhead(AssetReferencesOf(registry, yaml.value));
   BuildResult built = BuildScene(world, registry, store, yaml.value, display);
   if (!built.ok()) {
     if (error) {

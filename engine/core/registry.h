@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -63,6 +64,9 @@ struct FieldInfo {
   std::function<std::string(const Component&)> dump;
   // An enum field's member names in registration order; null for every other kind.
   std::function<std::vector<std::string>()> members;
+  // The asset type an asset field loads (or each item of a list of assets); empty for every
+  // other kind. Lets a loader find a file's assets without building it.
+  std::optional<std::type_index> asset;
 };
 
 struct ComponentType {
@@ -318,6 +322,20 @@ std::function<std::vector<std::string>()> MemberNamesOf() {
     return nullptr;
   }
 }
+
+template <class F>
+struct AssetTypeOf {
+  static std::optional<std::type_index> Get() { return std::nullopt; }
+};
+template <class A>
+struct AssetTypeOf<std::shared_ptr<A>> {
+  static std::optional<std::type_index> Get() {
+    if constexpr (std::is_base_of_v<Asset, A>) return std::type_index(typeid(A));
+    else return std::nullopt;
+  }
+};
+template <class X>
+struct AssetTypeOf<std::vector<X>> : AssetTypeOf<X> {};
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
@@ -337,6 +355,7 @@ class Registry::Builder {
     };
     info.dump = [member](const Component& c) { return FieldTraits<F>::Dump(static_cast<const T&>(c).*member); };
     info.members = detail::MemberNamesOf<F>();
+    info.asset = detail::AssetTypeOf<F>::Get();
     entry_.fields.push_back(std::move(info));
     if constexpr (HasRemap<F>::value) {
       T::StaticType().AddRemapper([member](Component& c, const IdRemap& map) {
@@ -361,6 +380,7 @@ class Registry::Builder {
     };
     info.dump = [getter](const Component& c) { return FieldTraits<Value>::Dump((static_cast<const T&>(c).*getter)()); };
     info.members = detail::MemberNamesOf<Value>();
+    info.asset = detail::AssetTypeOf<Value>::Get();
     entry_.fields.push_back(std::move(info));
     return *this;
   }

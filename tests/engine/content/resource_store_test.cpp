@@ -151,6 +151,33 @@ TEST_F(ResourceStoreTest, AsynchronousLoadRisesToOneThenIsDone) {
   EXPECT_EQ(missing->error(), "no object tree resource 'Pages/Nope'");
 }
 
+TEST_F(ResourceStoreTest, DecodingAheadCachesLeavesOnlyAndLeavesErrorsToTheLoadThatAsks) {
+  WriteFile(root / "Audio/Cut.wav", content_test::SilentWav(0.5f).substr(0, 30));
+  const std::vector<AssetReference> ahead = {{"Audio/Forest", typeid(AudioClip)}, {"Audio/Cut", typeid(AudioClip)},
+                                             {"Audio/Nope", typeid(AudioClip)},   {"Notes", typeid(TextAsset)},
+                                             {"Pages/Forest", typeid(TemplateAsset)}, {"../Notes", typeid(TextAsset)}};
+  LogCapture log;
+  store->DecodeAhead(ahead);
+  EXPECT_TRUE(log.lines().empty()) << "missing and bad files are reported by the load that needs them";
+  EXPECT_EQ(store->cachedCount(), 2u) << "the clip and the text; no tree is built ahead";
+  EXPECT_EQ(store->parseCount(), 0);
+  auto clip = store->Load<AudioClip>("Audio/Forest");
+  store->DecodeAhead(ahead);
+  EXPECT_EQ(store->Load<AudioClip>("Audio/Forest"), clip) << "a cached asset is not decoded and replaced again";
+
+  // A tree's bad asset fails the tree alike whether it is loaded at once or on a worker.
+  WriteFile(root / "Pages/CutVoice.yaml", "name: CutVoice\ncomponents:\n  - type: Marker\n    clip: Audio/Cut\n");
+  std::string syncError;
+  EXPECT_EQ(store->LoadTemplate("Pages/CutVoice", &syncError), nullptr);
+  EXPECT_EQ(syncError.rfind("resources/Pages/CutVoice.yaml:4:11: Marker.clip: resources/Audio/Cut.wav: ", 0), 0u)
+      << syncError;
+  auto request = store->LoadAsync("Pages/CutVoice", typeid(TemplateAsset));
+  world.RunFrames(2);
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->asset(), nullptr);
+  EXPECT_EQ(request->error(), syncError);
+}
+
 TEST_F(ResourceStoreTest, ReleaseUnusedKeepsWhatLiveObjectsUse) {
   auto clip = store->Load<AudioClip>("Audio/Forest");
   store->Load<TextAsset>("Notes");
