@@ -5,6 +5,7 @@
 #include "app/device/flenn_android_bridge.h"
 #include "app/remote/flenn_cube_core.h"
 #include "app/sdk/flenn_cube_screen_rotate_manager.h"
+#include "app/sdk/lens_generator.h"
 #include "app/sdk/sdk_requests.h"
 #include "engine/platform/ar/ar_camera.h"
 #include "engine/platform/ar/ar_tracker.h"
@@ -110,7 +111,7 @@ void FlennCubeSDK::Initialize() {
   viewMode = s_currentViewMode;
   if (!headsetViewRenderTexture) CreateRenderTexture();
   bool headset = s_currentViewMode == ViewMode::HEADSET;
-  if (headset && camera) camera->targetTexture = headsetViewRenderTexture;
+  if (headset) AimMainCamera(true);
   if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(headset);
   // A scene reloaded in the headset view shows that view's icon, as a switch would have left it.
   if (engine::Image* icon = viewSwitchGraphic.get()) icon->sprite = headset ? headsetViewSprite : fullscreenSprite;
@@ -177,11 +178,29 @@ void FlennCubeSDK::SwitchView() {
   OnViewModeSwap.Raise(headset);
 }
 
+void FlennCubeSDK::AimMainCamera(bool atHeadsetTexture) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  camera->targetTexture = atHeadsetTexture ? headsetViewRenderTexture : nullptr;
+  FitMainCameraToEyes();
+}
+
+void FlennCubeSDK::FitMainCameraToEyes() {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const LensGenerator* lens = LensGenerator::instance();
+  const engine::Vector2 eye = lens ? lens->dimensions() : engine::Vector2(1, 1);
+  const float shape = eye.y > 0 ? eye.x / eye.y : 0.0f;
+  const bool onEyes = headsetViewRenderTexture && camera->targetTexture == headsetViewRenderTexture;
+  if (onEyes && shape > 0 && std::isfinite(shape)) camera->SetAspect(shape);
+  else camera->ResetAspect();
+}
+
 void FlennCubeSDK::SetToFullscreenView() {
   if (FlennCubeScreenRotateManager* rotation = FlennCubeScreenRotateManager::instance())
     rotation->SetOrientation(false);
   StopWaitingForLandscape();
-  if (engine::Camera* camera = engine::Camera::main()) camera->targetTexture = nullptr;
+  AimMainCamera(false);
   if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(false);
 }
 
@@ -221,7 +240,7 @@ void FlennCubeSDK::StopWaitingForLandscape() {
 
 void FlennCubeSDK::FinishHeadsetViewSetup() {
   if (!headsetViewRenderTexture) CreateRenderTexture();
-  if (engine::Camera* camera = engine::Camera::main()) camera->targetTexture = headsetViewRenderTexture;
+  AimMainCamera(true);
   if (engine::GameObject* rig = headsetViewSetup.get()) rig->SetActive(true);
   AddMenuElement(headsetCompatabilityButton, headsetCompatabilityPriority_, false);
 }

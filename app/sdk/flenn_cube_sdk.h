@@ -106,6 +106,11 @@ class FlennCubeSDK : public FlennCubeBase {
   void InitArdex();
   // The headset render texture, or null before it is made.
   std::shared_ptr<engine::RenderTexture> GetHeadsetTexture() const { return headsetViewRenderTexture; }
+  // Gives the main camera the shape of the lens's eyes while it draws into the headset texture,
+  // and the shape of its target otherwise. Each eye shows the whole 2:1 texture on a mesh of the
+  // headset's own shape (square for every known headset), so a picture drawn at the texture's
+  // shape would reach the eyes squeezed to half its width. The lens calls it after each change.
+  void FitMainCameraToEyes();
   // Deferred call: the torch on again after a resume.
   void DelayTurnFlshOn();
   // Follows the configuration's changes (no caller in the app itself).
@@ -143,6 +148,8 @@ class FlennCubeSDK : public FlennCubeBase {
   void Initialize();
   engine::Routine InitArdexCamera();
   void CreateRenderTexture();
+  // Points the main camera at the headset texture or back at the screen, with the fitting shape.
+  void AimMainCamera(bool atHeadsetTexture);
   void SetToFullscreenView();
   void SetToHeadsetView();
   void FinishHeadsetViewSetup();

@@ -37,6 +37,7 @@ void LensGenerator::AdjustLens(const FlennCube::HeadsetsConfigurationData& confD
   k1Co_ = distortionCoefficient_.x;
   k2Co_ = distortionCoefficient_.y;
   activeEyes_ = GenerateEyes();
+  if (FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance()) sdk->FitMainCameraToEyes();
 }
 
 std::array<engine::Ref<engine::GameObject>, 2> LensGenerator::GenerateEyes() {

@@ -52,8 +52,12 @@ engine::Camera* CameraBackground::BeginFrame(const engine::World& world) {
 
 int CameraBackground::Draw(engine::Camera& camera, int viewWidth, int viewHeight, DrawList& list,
                            const QuadShader& shader) {
+  if (viewWidth <= 0 || viewHeight <= 0) return 0;
   BackgroundFit fit;
-  if (!image_ || !FitBackground(*image_, viewWidth, viewHeight, &fit)) return 0;
+  // The window takes the camera's shape, which differs from the viewport's where the picture is
+  // drawn for a differently shaped display (the headset texture shown in square eyes).
+  const int shapedWidth = std::max(1, static_cast<int>(std::lround(camera.aspect() * viewHeight)));
+  if (!image_ || !FitBackground(*image_, shapedWidth, viewHeight, &fit)) return 0;
   if (fitted_.get() != &camera || camera.fieldOfView != fittedFieldOfView_) sceneFieldOfView_ = camera.fieldOfView;
   fitted_ = engine::Ref<engine::Camera>(&camera);
   camera.fieldOfView = fittedFieldOfView_ = fit.fieldOfView;

@@ -146,8 +146,10 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 // The share of a view's sample points (y up, as the frame reads) that show the camera image
 // cropped to cover it: the largest window of the view's shape about the image centre.
 template <class PixelAt>
-double ShareShowingTheCamera(const CameraVideo& video, int width, int height, PixelAt pixelAt) {
-  double shape = double(width) / height;
+// `shape` is the camera's: the view's own unless the picture is drawn for a differently shaped
+// display (the headset texture, shown in square eyes).
+double ShareShowingTheCamera(const CameraVideo& video, int width, int height, PixelAt pixelAt, double shape = 0) {
+  if (shape <= 0) shape = double(width) / height;
   double cropW = std::min<double>(kCameraSize.width, kCameraSize.height * shape), cropH = cropW / shape;
   double x0 = (kCameraSize.width - cropW) / 2, y0 = (kCameraSize.height - cropH) / 2;
   int samples = 0, matches = 0;
@@ -252,13 +254,14 @@ TEST(PlayWindowTest, CameraVideoIsDrawnIntoTheHeadsetRenderTexture) {
   o.errors = &errors;
   o.driver = &driver;
   desktop::Frame texture;
-  float fieldOfView = 0;
+  float fieldOfView = 0, shape = 0;
   std::optional<engine::Vector3> content;  // where the scene draws the hub's content, in texture pixels
   o.observe = [&](engine::World& world) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera || !camera->targetTexture) return;
     texture = driver.frontEnd.ReadTexture(camera->targetTexture);
     fieldOfView = camera->fieldOfView;
+    shape = camera->aspect();
     FlennMultiTarget* hub = FlennMultiTarget::instance();
     world.ForEachObject([&](engine::GameObject& go) {
       if (go.name() == "ARContent" && hub && hub->isTracking())
@@ -269,11 +272,14 @@ TEST(PlayWindowTest, CameraVideoIsDrawnIntoTheHeadsetRenderTexture) {
   ASSERT_EQ(run.Run(), 0) << errors.str();
   ASSERT_EQ(texture.width, 1488) << "the camera never drew into the headset texture";
   ASSERT_EQ(texture.height, 750);
-  EXPECT_GT(ShareShowingTheCamera(video, texture.width, texture.height,
-                                  [&](int x, int y) { return texture.Pixel(x, y) >> 8; }),
+  // The eyes of the scene's lens are square: the picture is drawn square, stretched across the
+  // 2:1 texture, and each eye's square mesh gives it back its shape.
+  EXPECT_FLOAT_EQ(shape, 1.0f);
+  EXPECT_GT(ShareShowingTheCamera(
+                video, texture.width, texture.height, [&](int x, int y) { return texture.Pixel(x, y) >> 8; }, shape),
             0.85);
-  // The crop spans 640 / (1488 / 750) rows of the camera's 480, at its focal length.
-  double rows = kCameraSize.width * 750.0 / 1488;
+  // The crop is the largest square of the camera's 640 x 480, at its focal length.
+  const double cropW = std::min<double>(kCameraSize.width, kCameraSize.height * shape), rows = cropW / shape;
   EXPECT_NEAR(fieldOfView, 2 * std::atan(rows / 2 / intrinsics.matrix(1, 1)) * 180 / std::numbers::pi, 0.01);
   std::string lines;
   for (const auto& l : run.log()) lines += std::to_string(l.frame) + " " + l.level + " " + l.text + "\n";
@@ -281,9 +287,9 @@ TEST(PlayWindowTest, CameraVideoIsDrawnIntoTheHeadsetRenderTexture) {
   // The cube's centre in the camera image, then in the texture through the crop.
   double u = intrinsics.matrix(0, 2) + intrinsics.matrix(0, 0) * kCubePosition[0] / kCubePosition[2];
   double v = intrinsics.matrix(1, 2) + intrinsics.matrix(1, 1) * kCubePosition[1] / kCubePosition[2];
-  double scale = 1488.0 / kCameraSize.width, top = (kCameraSize.height - rows) / 2;
-  EXPECT_NEAR(content->x, u * scale, 3);
-  EXPECT_NEAR(content->y, 750 - (v - top) * scale, 3);
+  const double left = (kCameraSize.width - cropW) / 2, top = (kCameraSize.height - rows) / 2;
+  EXPECT_NEAR(content->x, (u - left) / cropW * 1488, 3);
+  EXPECT_NEAR(content->y, 750 - (v - top) / rows * 750, 3);
 }
 #endif
 

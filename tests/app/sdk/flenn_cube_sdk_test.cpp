@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/sdk/flenn_cube_screen_rotate_manager.h"
+#include "app/sdk/lens_generator.h"
 #include "engine/core/log.h"
 #include "engine/platform/ar/ar_camera.h"
 #include "engine/ui/event_system.h"
@@ -349,6 +350,41 @@ TEST_F(SdkRootTest, EyeCamerasSitApartOnTheLocalXAxis) {
   sdk->SetCameraPosition("R", 1);  // no such object: nothing happens
   sdk->AdjustLense();              // desktop: the default offset
   EXPECT_EQ(left->transform()->localPosition(), engine::Vector3(5.2f, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Each eye shows the whole headset texture, so the picture is drawn in the eye's shape; a 2:1
+// picture in a square eye would come out squeezed to half its width.
+TEST_F(SdkRootTest, TheMainCameraTakesTheEyesShapeOnlyWhileItDrawsForTheHeadset) {
+  StartSdk();
+  const float screenShape = camera->aspect();
+  sdk->SwitchView();
+  ASSERT_TRUE(DrawsToTexture());
+  EXPECT_FLOAT_EQ(camera->aspect(), 1.0f) << "no lens yet: square eyes";
+
+  auto* lens = world.CreateGameObject("Lens")->AddComponent<LensGenerator>();
+  lens->spawnLocation = world.CreateGameObject("Eyes")->transform();
+  FlennCube::HeadsetsConfigurationData wide;
+  wide.size = engine::Vector2(4, 2);
+  lens->AdjustLens(wide);
+  EXPECT_FLOAT_EQ(camera->aspect(), 2.0f) << "a headset change while in the headset view";
+
+  sdk->SwitchView();
+  EXPECT_EQ(camera->targetTexture, nullptr);
+  EXPECT_FLOAT_EQ(camera->aspect(), screenShape);
+  lens->AdjustLens(wide);
+  EXPECT_FLOAT_EQ(camera->aspect(), screenShape) << "the fullscreen view keeps the screen's shape";
+
+  FlennCube::HeadsetsConfigurationData flat;  // a broken record: no height
+  flat.size = engine::Vector2(4, 0);
+  lens->AdjustLens(flat);
+  sdk->SwitchView();
+  EXPECT_FLOAT_EQ(camera->aspect(), static_cast<float>(camera->pixelWidth()) / camera->pixelHeight())
+      << "no usable eye shape: the texture's own";
+  world.DestroyImmediate(lens->gameObject());
 }
 
 }  // namespace
