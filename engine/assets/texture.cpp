@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -53,11 +55,78 @@ bool WithinLimits(int64_t width, int64_t height) {
   return width <= kMaxTextureDimension && height <= kMaxTextureDimension && width * height <= kMaxTexturePixels;
 }
 
-// Frees what libpng's reader holds on every path out, including an early refusal.
-struct PngImageGuard {
-  png_image& image;
-  ~PngImageGuard() { png_image_free(&image); }
+// libpng reports errors by a long jump: the reader below keeps nothing with a destructor alive
+// across it, and the message lands in a fixed buffer (nothing may throw through the library).
+struct PngSource {
+  std::span<const uint8_t> bytes;
+  size_t offset = 0;
+  char error[160] = {};
 };
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (count > source->bytes.size() - source->offset) png_error(png, "truncated");
+  std::memcpy(out, source->bytes.data() + source->offset, count);
+  source->offset += count;
+}
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->error, sizeof source->error, "%s", message ? message : "unknown error");
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// One read, in two steps so that nothing is allocated for the pixels before the chunks ahead of
+// the image data have been read and checked.
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngReader() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+};
+
+// Reads the chunks up to the image data and sets up the conversion of any colour type and depth
+// to 8-bit RGBA, sRGB-encoded, straight alpha. False with the reason in source.error.
+bool ReadPngInfo(PngReader& reader, PngSource& source, png_uint_32 width, png_uint_32 height) {
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnPngError, OnPngWarning);
+  if (reader.png) reader.info = png_create_info_struct(reader.png);
+  if (!reader.png || !reader.info) {
+    std::snprintf(source.error, sizeof source.error, "out of memory");
+    return false;
+  }
+  png_structp png = reader.png;
+  png_infop info = reader.info;
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &source, ReadPngBytes);
+  png_set_user_limits(png, kMaxTextureDimension, kMaxTextureDimension);
+  // Every chunk's CRC-32 is still checked, and it covers damage to the stored bytes. The Adler-32
+  // of the inflated stream would add a fifth to a page-sized picture's decode.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
+    png_error(png, "size changed while reading");
+  png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+  return true;
+}
+
+// Reads the image into `rows` (one pointer per row, top row first) and the chunks after it.
+bool ReadPngImage(PngReader& reader, png_bytep* rows) {
+  png_structp png = reader.png;
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
 
 Decoded<Texture2D> DecodePng(std::span<const uint8_t> bytes) {
   using Result = Decoded<Texture2D>;
@@ -67,19 +136,16 @@ Decoded<Texture2D> DecodePng(std::span<const uint8_t> bytes) {
   if (auto error = PngSize(bytes, width, height)) return Result::Fail("corrupt PNG header (" + *error + ")");
   if (!WithinLimits(width, height)) return Result::Fail(TooLarge(width, height));
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  PngImageGuard guard{image};
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-    return Result::Fail(std::string("corrupt PNG data (") + image.message + ")");
-  if (image.width != width || image.height != height)
-    return Result::Fail("corrupt PNG data (size changed while reading)");
-  image.format = PNG_FORMAT_RGBA;
+  PngSource source{bytes};
+  PngReader reader;
+  if (!ReadPngInfo(reader, source, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height)))
+    return Result::Fail(std::string("corrupt PNG data (") + source.error + ")");
   std::vector<uint8_t> pixels(PixelBytes(static_cast<int>(width), static_cast<int>(height)));
-  // A negative stride stores the rows bottom to top, as textures keep them.
-  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr))
-    return Result::Fail(std::string("corrupt PNG data (") + image.message + ")");
+  // Rows go in bottom to top, as textures keep them.
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int64_t row = 0; row < height; ++row)
+    rows[static_cast<size_t>(row)] = pixels.data() + static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) * 4;
+  if (!ReadPngImage(reader, rows.data())) return Result::Fail(std::string("corrupt PNG data (") + source.error + ")");
   return Result{std::make_shared<Texture2D>(static_cast<int>(width), static_cast<int>(height), std::move(pixels)),
                 ""};
 }

@@ -161,7 +161,7 @@ TEST(TextureTest, DamagedAndOversizedFixturesAreRefusedWithTheirReason) {
       {"bad/jpeg_undefined_huffman_table.jpg", "corrupt JPEG data (Huffman table 0x02 was not defined)"},
       {"bad/jpeg_oversized.jpg", "image of 60000 x 60000 pixels is too large"},
       {"bad/png_oversized.png", "image of 100000 x 100000 pixels is too large"},
-      {"bad/png_corrupt_data.png", "corrupt PNG data ("},
+      {"bad/png_corrupt_deflate.png", "corrupt PNG data (IDAT: invalid block type)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -171,6 +171,20 @@ TEST(TextureTest, DamagedAndOversizedFixturesAreRefusedWithTheirReason) {
     EXPECT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error.substr(0, c.error.size()), c.error) << decoded.error;
   }
+}
+
+// The chunk CRCs guard the stored bytes and are checked; the Adler-32 of the inflated stream is
+// not (it would double a large picture's decode time), so a stream whose only fault is that sum
+// is read.
+TEST(TextureTest, ChunkCrcsAreCheckedButNotTheInflatedStreamsAdler) {
+  ByteVector file = ReadFile(FixturePath("bad/png_corrupt_data.png"));  // intact CRCs, a wrong Adler-32
+  ASSERT_FALSE(file.empty());
+  auto decoded = DecodeImage(file);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  file[8 + 8 + 13 + 4 + 8] ^= 0x01;  // the first IDAT byte: its chunk's CRC no longer matches
+  decoded = DecodeImage(file);
+  EXPECT_FALSE(decoded.ok());
+  EXPECT_EQ(decoded.error.rfind("corrupt PNG data (", 0), 0u) << decoded.error;
 }
 
 TEST(TextureTest, PixelAccessClampsReadsAndIgnoresWritesOutside) {
