@@ -229,6 +229,49 @@ void BM_BundledAppSteadyStoryAppLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_BundledAppSteadyStoryAppLogic)->Unit(benchmark::kMicrosecond);
 
+// Scene 0 on a fresh data folder waiting in the intro, the whole SDK shell up: at the first
+// start's need-a-cube page, or (that page confirmed) at the title screen. Two seconds more let
+// the page's fades end, so the frames measured are the steady wait. Empty when it got there;
+// else what went wrong.
+std::string SettleIntro(BundledAppRun& run, bool atTitle) {
+  if (!run.error().empty()) return run.error();
+  GrantEverything(run);
+  engine::World& world = run.world;
+  auto shown = [&world](const char* path) {
+    return [&world, path] {
+      engine::GameObject* go = world.Find(path);
+      return go && go->activeInHierarchy();
+    };
+  };
+  const char* cubePage = "IntroCanvas/Page_FlennCubeRequired";
+  const char* title = "IntroCanvas/TitleScreen";
+  if (!world.RunUntil(shown(cubePage), 60)) return "the need-a-cube page did not show: " + run.error();
+  if (atTitle) {
+    if (!Press(world, "IntroCanvas/Page_FlennCubeRequired/Done")) return "no done button on the need-a-cube page";
+    if (!world.RunUntil(shown(title), 600)) return "the title did not show: " + run.error();
+  }
+  for (int f = 0; f < 120; ++f) world.Step();
+  if (!run.error().empty()) return run.error();
+  if (!shown(atTitle ? title : cubePage)()) return atTitle ? "the title closed" : "the need-a-cube page closed";
+  return {};
+}
+
+// One World::Step of the intro waiting for the player (see SettleIntro): the screen-space pages,
+// their canvas's layout and the pointer's hit test every frame. Arg 0: need-a-cube page; 1: title.
+void BM_BundledAppSteadyIntroFrame(benchmark::State& state) {
+  const bool atTitle = state.range(0) != 0;
+  state.SetLabel(atTitle ? "title" : "need-a-cube page");
+  DataFolder data;
+  BundledAppRun run(data.path());
+  std::string why = SettleIntro(run, atTitle);
+  if (!why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  bench::StepCountingFrames(state, run);
+}
+BENCHMARK(BM_BundledAppSteadyIntroFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

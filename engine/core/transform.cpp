@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -125,6 +126,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
+  HierarchyVersion::Changed();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -154,6 +156,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     go->world()->RemoveRoot(this);
   }
   parent_ = parent;
+  HierarchyVersion::Changed();
   if (parent_) {
     parent_->children_.push_back(this);
   } else if (live) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ World::World() : previous_(current_) { current_ = this; }
 World::~World() {
   // Tear down without lifecycle calls: nothing may run any more. Routine frames go first (member
   // order), then the objects, whose destructors release their ids.
+  HierarchyVersion::Changed();
   objects_.clear();
   graveyard_.clear();
   if (current_ == this) current_ = previous_;
@@ -69,6 +71,7 @@ void World::Attach(GameObject& go, std::unique_ptr<Component> c, bool runLifecyc
   raw->gameObject_ = &go;
   raw->SetName(go.name());
   go.components_.push_back(std::move(c));
+  HierarchyVersion::Changed();
   raw->OnAttached();
   if (runLifecycle && go.live_ && go.activeInHierarchy_) {
     DispatchScope scope(*this);
@@ -216,6 +219,7 @@ GameObject* World::CloneLive(const GameObject& original, Transform* parent) {
   } else {
     AddRoot(t);
   }
+  HierarchyVersion::Changed();
   return copy;
 }
 
@@ -330,6 +334,7 @@ void World::DestroyPass(GameObject& go) {
 
 void World::DestroyObjectNow(GameObject& go) {
   if (go.destroying_) return;
+  HierarchyVersion::Changed();
   DispatchScope scope(*this);
   // Mark the whole tree first: calls below may try to destroy parts of it again.
   std::vector<GameObject*> tree;
@@ -345,7 +350,9 @@ void World::DestroyObjectNow(GameObject& go) {
     DisablePass(go);
     DestroyPass(go);
   }
-  // Unlink from the hierarchy, then from every list; the memory goes to the graveyard.
+  // Unlink from the hierarchy, then from every list; the memory goes to the graveyard. The calls
+  // above may have looked things up again, so the count moves once more.
+  HierarchyVersion::Changed();
   Transform* t = go.transform_;
   if (t->parent_) {
     t->DetachFromParent();
@@ -378,6 +385,7 @@ void World::DestroyComponentNow(Component& c) {
   if (c.destroying_) return;
   DispatchScope scope(*this);
   c.destroying_ = true;
+  HierarchyVersion::Changed();
   GameObject* go = c.gameObject_;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (go->live_) {

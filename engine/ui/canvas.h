@@ -17,9 +17,11 @@
 // The scale factor comes from a CanvasScaler on the same object when there is one (and is written
 // to `scaleFactor` so readers see it), else from `scaleFactor` itself (values that are not
 // positive count as 1).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
@@ -30,6 +32,13 @@ class Graphic;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+// Where the layout left a drawn graphic: its object's RectTransform (null without one) and that
+// element's rect().
+struct GraphicPlace {
+  const RectTransform* element = nullptr;
+  Rect rect;
+};
 
 class Canvas : public Behaviour {
   ENGINE_COMPONENT(Canvas, Behaviour)
@@ -59,6 +68,10 @@ class Canvas : public Behaviour {
   void PlaceCanvas();
   // PlaceCanvas, then brings every element below into agreement with its anchors (parents first).
   void UpdateLayout();
+  // UpdateLayout, collecting on the way what GraphicsInDrawOrder gives into `graphics` and, at the
+  // same index of `places`, where each one's element was laid out (both cleared first; no
+  // allocation once they have grown): the hit test's one walk of the canvas.
+  void UpdateLayout(std::vector<Graphic*>& graphics, std::vector<GraphicPlace>& places);
 
   // The graphics this canvas draws, back to front: depth first, parents before children, children
   // in sibling order; inactive objects and the parts below a disabled nested canvas left out.
@@ -68,6 +81,23 @@ class Canvas : public Behaviour {
 
   void Awake() override { UpdateLayout(); }
   void LateUpdate() override { UpdateLayout(); }
+
+ private:
+  void LayOut(std::vector<Graphic*>* graphics, std::vector<GraphicPlace>* places);
+
+  // The top-most canvas at or above this one, good while HierarchyVersion stands at `version`.
+  // A copy (Instantiate) looks its own up afresh.
+  struct RootLookup {
+    RootLookup() = default;
+    RootLookup(const RootLookup&) {}
+    RootLookup& operator=(const RootLookup&) {
+      version = 0;
+      return *this;
+    }
+    uint64_t version = 0;
+    Canvas* root = nullptr;
+  };
+  mutable RootLookup root_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -25,14 +26,28 @@ void RectTransform::OnAttached() {
   synced_ = gameObject()->isLive();
 }
 
-RectTransform* RectTransform::parentRectTransform() const {
+void RectTransform::RefreshLookups() const {
+  const uint64_t now = HierarchyVersion::current();
+  if (lookupVersion_ == now) return;
   Transform* t = transform();
   Transform* parent = t ? t->parent() : nullptr;
-  return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  parentElement_ = parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  ownCanvas_ = GetComponent<Canvas>();
+  lookupVersion_ = now;
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+  RefreshLookups();
+  return parentElement_;
+}
+
+Canvas* RectTransform::ownCanvas() const {
+  RefreshLookups();
+  return ownCanvas_;
 }
 
 Canvas* RectTransform::drivingCanvas() const {
-  Canvas* canvas = GetComponent<Canvas>();
+  Canvas* canvas = ownCanvas();
   return canvas && canvas->isRootCanvas() && canvas->effectiveRenderMode() != RenderMode::WorldSpace
              ? canvas
              : nullptr;
@@ -64,9 +79,18 @@ void RectTransform::Remember(const Rect& parentRect) const {
 }
 
 void RectTransform::Sync() const {
+  if (!transform() || drivingCanvas()) return;  // a root screen-space canvas is placed by its Canvas
+  SyncWith(ParentRect());
+}
+
+Rect RectTransform::SyncUnder(const Rect& parentRect) const {
+  if (drivingCanvas()) return rect();
+  if (transform()) SyncWith(parentRect);
+  return RectUnder(parentRect);
+}
+
+void RectTransform::SyncWith(const Rect& parentRect) const {
   Transform* t = transform();
-  if (!t || drivingCanvas()) return;  // a root screen-space canvas is placed by its Canvas
-  Rect parentRect = ParentRect();
   if (!synced_) {
     // Template or fresh copy: the anchored position decides.
     WriteLocalPosition(parentRect);
@@ -155,12 +179,15 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 Rect RectTransform::rect() const {
-  Vector2 size;
   if (Canvas* canvas = drivingCanvas()) {
-    size = canvas->canvasSize();
-  } else {
-    size = Vector2::Scale(ParentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    Vector2 size = canvas->canvasSize();
+    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
   }
+  return RectUnder(ParentRect());
+}
+
+Rect RectTransform::RectUnder(const Rect& parentRect) const {
+  Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }
 

@@ -25,6 +25,7 @@
 // parent it gets. So content may place an element by its transform position or by
 // anchoredPosition (which, given too, wins).
 #include <array>
+#include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/math/rect.h"
@@ -71,6 +72,8 @@ class RectTransform : public Component {
 
   // The parent object's RectTransform, or null.
   RectTransform* parentRectTransform() const;
+  // The Canvas on this same object, or null.
+  Canvas* ownCanvas() const;
   // The root screen-space canvas on this same object, which sizes and places it; null otherwise.
   Canvas* drivingCanvas() const;
 
@@ -79,12 +82,20 @@ class RectTransform : public Component {
   void Sync() const;
   // Sync on this element's ancestors (top first) and then on it, so its world placement is current.
   void SyncChain() const;
+  // Sync, then rect(), for walks that go parents first: `parentRect` is the parent element's
+  // rect() as it stands (a zero rectangle when there is no parent element), so nothing above is
+  // looked at again. A canvas's layout hands each element's result down to its children.
+  Rect SyncUnder(const Rect& parentRect) const;
 
  protected:
   void OnAttached() override;
 
  private:
   Rect ParentRect() const;
+  Rect RectUnder(const Rect& parentRect) const;
+  void SyncWith(const Rect& parentRect) const;
+  // The parent element and own canvas looked up again once the hierarchy has changed.
+  void RefreshLookups() const;
   Vector2 AnchorReference(const Rect& parentRect) const;
   void WriteLocalPosition(const Rect& parentRect) const;
   void Remember(const Rect& parentRect) const;
@@ -100,6 +111,11 @@ class RectTransform : public Component {
   mutable Vector2 lastLocal_;
   mutable Rect lastParentRect_;
   mutable Vector2 lastAnchorMin_, lastAnchorMax_, lastPivot_;
+
+  // Good while HierarchyVersion stands at lookupVersion_ (0: never looked up; copies start so).
+  mutable uint64_t lookupVersion_ = 0;
+  mutable RectTransform* parentElement_ = nullptr;
+  mutable Canvas* ownCanvas_ = nullptr;
 };
 
 }  // namespace engine

@@ -93,6 +93,7 @@ struct RaycastScratch {
   std::vector<Canvas*> canvases;
   std::vector<const GameObject*> stack;
   std::vector<Graphic*> graphics;
+  std::vector<GraphicPlace> places;
   std::vector<Hit> hits;
   bool busy = false;
 };
@@ -149,7 +150,9 @@ void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResul
   for (Canvas* canvas : scratch.canvases) {
     if (!canvas->isRootCanvas() || !canvas->isActiveAndEnabled()) continue;
     const int index = canvasIndex++;
-    canvas->UpdateLayout();
+    // One walk lays the canvas out and lists its graphics with their rectangles, so no graphic's
+    // test goes up its chain again.
+    canvas->UpdateLayout(scratch.graphics, scratch.places);
     const bool overlay = canvas->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay;
     Camera* camera = canvas->eventCamera();
     if (!overlay && !camera) continue;
@@ -160,24 +163,25 @@ void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResul
       if (!std::isfinite(canvasDistance)) canvasDistance = 0;
     }
     // Every graphic below shares the root canvas's way to the screen, and the layout above has
-    // just placed all of them: each one's test needs neither its canvas looked up nor its chain
-    // synced again (as ScreenPointToLocalPointInRectangle does for a lone element).
+    // just placed and measured all of them: each one's test needs neither its canvas looked up
+    // nor its chain synced or measured again (as ScreenPointToLocalPointInRectangle does for a
+    // lone element).
     ScreenWay way;
     if (!overlay) {
       way.overlay = false;
       way.ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
     }
-    canvas->GraphicsInDrawOrder(scratch.graphics);
     for (size_t i = 0; i < scratch.graphics.size(); ++i) {
       Graphic* g = scratch.graphics[i];
       if (!g->isRaycastable() || !CanvasGroup::AllowsRaycasts(*g->gameObject())) continue;
-      const RectTransform* rect = g->rectTransform();
-      if (!rect || !rect->transform()) continue;
+      const GraphicPlace& place = scratch.places[i];
+      if (!place.element || !place.element->transform()) continue;
       Vector2 local;
       Hit hit{};
-      if (!MeetPlane(*rect->transform(), way, screenPoint, &local, &hit.result.worldPosition, &hit.result.distance))
+      if (!MeetPlane(*place.element->transform(), way, screenPoint, &local, &hit.result.worldPosition,
+                     &hit.result.distance))
         continue;
-      if (!rect->rect().Contains(local)) continue;
+      if (!place.rect.Contains(local)) continue;
       hit.result.gameObject = g->gameObject();
       hit.result.graphic = g;
       hit.result.canvas = canvas;
@@ -196,6 +200,7 @@ void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResul
   // Nothing kept points into the scene past the call.
   scratch.canvases.clear();
   scratch.graphics.clear();
+  scratch.places.clear();
   hits.clear();
 }
 

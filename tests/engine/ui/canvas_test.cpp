@@ -114,5 +114,65 @@ TEST_F(CanvasTest, WorldCanvasIsReachedThroughTheMainCamera) {
   EXPECT_FALSE(RectangleContainsScreenPoint(*rect, {960, 540}));
 }
 
+// The hit test's walk lays the canvas out and lists its graphics in one pass, handing each
+// element its parent's rectangle: it must list what the draw order lists, measure what rect()
+// measures, and place children after a parent's size, anchors or pivot changed.
+TEST_F(CanvasTest, OneWalkLaysOutAndListsTheDrawnGraphics) {
+  Canvas* canvas = ui.MakeCanvas();
+  canvas->gameObject()->AddComponent<Image>();
+  RectTransform* panel =
+      ui.MakeElement(canvas->gameObject(), "Panel", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 0}});
+  panel->gameObject()->AddComponent<Image>();
+  RectTransform* label =
+      ui.MakeElement(panel->gameObject(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0}});
+  label->gameObject()->AddComponent<Image>();
+  GameObject* plain = ui.world.CreateGameObject("Plain");  // no element of its own
+  plain->transform()->SetParent(panel->transform(), false);
+  plain->AddComponent<Image>();
+  ui.MakeElement(plain, "Orphan")->gameObject()->AddComponent<Image>();
+  RectTransform* hidden = ui.MakeElement(panel->gameObject(), "Hidden");
+  hidden->gameObject()->AddComponent<Image>();
+  hidden->gameObject()->SetActive(false);
+  RectTransform* nested = ui.MakeElement(canvas->gameObject(), "Nested");
+  nested->gameObject()->AddComponent<Canvas>()->SetEnabled(false);
+  nested->gameObject()->AddComponent<Image>();
+
+  std::vector<Graphic*> graphics;
+  std::vector<GraphicPlace> places;
+  auto expectPlaces = [&](const char* label) {
+    canvas->UpdateLayout(graphics, places);
+    EXPECT_EQ(graphics, canvas->GraphicsInDrawOrder()) << label;
+    ASSERT_EQ(places.size(), graphics.size()) << label;
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      const RectTransform* element = graphics[i]->rectTransform();
+      EXPECT_EQ(places[i].element, element) << label << ": " << graphics[i]->gameObject()->name();
+      EXPECT_EQ(places[i].rect, element ? element->rect() : Rect()) << label << ": " << graphics[i]->gameObject()->name();
+    }
+  };
+  expectPlaces("as built");
+  EXPECT_EQ(graphics.size(), 5u) << "canvas, panel, label, plain, orphan";
+
+  struct Step {
+    const char* name;
+    void (*change)(RectTransform& panel);
+    Vector3 labelLocal;  // written by the walk alone: read straight from the Transform
+    Rect labelRect;
+  };
+  const Step steps[] = {
+      {"panel grown by its anchors", [](RectTransform& p) { p.SetAnchorMax({1, 0.5f}); }, {0, 420, 0},
+       {-950, -410, 1900, 820}},
+      {"panel pivot at its top", [](RectTransform& p) { p.SetPivot({0.5f, 1}); }, {0, -420, 0},
+       {-950, -410, 1900, 820}},
+      {"panel resized", [](RectTransform& p) { p.SetSizeDelta({-920, 0}); }, {0, -270, 0},
+       {-490, -260, 980, 520}},
+  };
+  for (const Step& step : steps) {
+    step.change(*panel);
+    expectPlaces(step.name);
+    EXPECT_EQ(label->transform()->localPosition(), step.labelLocal) << step.name;
+    EXPECT_EQ(places[2].rect, step.labelRect) << step.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine

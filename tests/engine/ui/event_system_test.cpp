@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -155,6 +157,43 @@ TEST_F(EventSystemTest, AClickMayReplaceTheCanvasUnderThePointer) {
   MoveMouse({110, 1040});
   EXPECT_EQ(events->hoveredButton(), replacement);
   EXPECT_EQ(events->Raycast({110, 1040}), replacement->gameObject());
+}
+
+// The hit test measures the canvas as it is at the frame: a button moved, resized through its
+// parent or carried to another canvas between frames is hovered and clicked where it is now,
+// and no longer where it was.
+TEST_F(EventSystemTest, MovedButtonsAreHitWhereTheyAreNow) {
+  RectTransform* menu = button->GetComponent<RectTransform>();
+  RectTransform* panel = menu->parentRectTransform();
+  Canvas* other = ui.MakeCanvas("Other");
+  other->scaleFactor = 2;
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+    Vector2 now, before;
+  };
+  const Case cases[] = {
+      {"moved by its anchored position", [&] { menu->SetAnchoredPosition({400, -200}); }, {500, 830}, {100, 1030}},
+      {"moved by its transform", [&] { menu->transform()->SetLocalPosition({-960, 540, 0}); }, {100, 1030},
+       {500, 830}},
+      {"its panel shrunk to the lower half", [&] { panel->SetAnchorMax({1, 0.5f}); }, {100, 490}, {100, 1030}},
+      {"carried to a canvas scaled by 2",
+       [&] {
+         menu->transform()->SetParent(other->transform(), false);
+         menu->SetAnchoredPosition({0, 0});
+       },
+       {300, 1000}, {100, 490}},
+  };
+  for (const Case& c : cases) {
+    c.move();
+    MoveMouse(c.before);
+    EXPECT_EQ(events->hoveredButton(), nullptr) << c.name << ": where it was";
+    MoveMouse(c.now);
+    EXPECT_EQ(events->hoveredButton(), button) << c.name;
+    const int before = clicks;
+    Click(c.now, c.now);
+    EXPECT_EQ(clicks, before + 1) << c.name;
+  }
 }
 
 }  // namespace

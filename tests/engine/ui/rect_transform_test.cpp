@@ -175,5 +175,93 @@ TEST_F(RectTransformTest, TemplatesAreAnchoredAndCopiesFollowTheirNewParent) {
   EXPECT_EQ(copyRect->anchoredPosition(), Vector2(0, -300));
 }
 
+// An element keeps its parent element and its own canvas between reads; whatever changes the
+// hierarchy must show in the next read.
+TEST_F(RectTransformTest, RectFollowsReparentingAndVanishingParents) {
+  const ElementSpec stretched{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+  RectTransform* wide = ui.MakeElement(canvas->gameObject(), "Wide", {{0, 0}, {0, 0}, {0, 0}, {400, 300}, {0, 0}});
+  RectTransform* narrow = ui.MakeElement(canvas->gameObject(), "Narrow", {{0, 0}, {0, 0}, {0, 0}, {200, 100}, {0, 0}});
+  RectTransform* fill = ui.MakeElement(wide->gameObject(), "Fill", stretched);
+  ExpectRect(fill->rect(), {-200, -150, 400, 300}, "under the wide panel");
+
+  fill->transform()->SetParent(narrow->transform(), false);
+  EXPECT_EQ(fill->parentRectTransform(), narrow);
+  ExpectRect(fill->rect(), {-100, -50, 200, 100}, "under the narrow panel");
+
+  // Under another canvas, at half the pixels per unit.
+  Canvas* other = ui.MakeCanvas("Other");
+  other->scaleFactor = 2;
+  fill->transform()->SetParent(other->transform(), false);
+  ExpectRect(fill->rect(), {-480, -270, 960, 540}, "under a canvas scaled by 2");
+  ui.world.Step();
+  ExpectRect(ScreenRect(*fill), {0, 0, 1920, 1080}, "covering the screen");
+
+  // The parent loses its element: the child measures against nothing (a zero rectangle).
+  fill->transform()->SetParent(narrow->transform(), false);
+  ui.world.DestroyImmediate(narrow);
+  EXPECT_EQ(fill->parentRectTransform(), nullptr);
+  ExpectRect(fill->rect(), {0, 0, 0, 0}, "under an object without an element");
+}
+
+TEST_F(RectTransformTest, ACanvasAddedOrRemovedDecidesWhatSizesTheElement) {
+  GameObject* go = ui.world.CreateGameObject("Panel");
+  auto* panel = go->AddComponent<RectTransform>();
+  panel->SetSizeDelta({300, 200});
+  RectTransform* fill = ui.MakeElement(go, "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  ExpectRect(fill->rect(), {-150, -100, 300, 200}, "under a plain panel");
+
+  auto* own = go->AddComponent<Canvas>();
+  EXPECT_EQ(panel->ownCanvas(), own);
+  EXPECT_EQ(panel->drivingCanvas(), own);
+  ExpectRect(panel->rect(), {-960, -540, 1920, 1080}, "a root canvas takes the screen");
+  ExpectRect(fill->rect(), {-960, -540, 1920, 1080}, "and its child follows");
+
+  // Moved under another canvas it is a nested one, sized as an element again.
+  go->transform()->SetParent(canvas->transform(), false);
+  EXPECT_FALSE(own->isRootCanvas());
+  EXPECT_EQ(own->rootCanvas(), canvas);
+  EXPECT_EQ(panel->drivingCanvas(), nullptr);
+  ExpectRect(fill->rect(), {-150, -100, 300, 200}, "inside the outer canvas");
+
+  // The outer canvas goes: the inner one is a root again.
+  ui.world.DestroyImmediate(canvas);
+  EXPECT_TRUE(own->isRootCanvas());
+  EXPECT_EQ(panel->drivingCanvas(), own);
+  ExpectRect(fill->rect(), {-960, -540, 1920, 1080}, "the inner canvas at the root");
+
+  ui.world.DestroyImmediate(own);
+  EXPECT_EQ(panel->ownCanvas(), nullptr);
+  EXPECT_EQ(panel->drivingCanvas(), nullptr);
+  ExpectRect(fill->rect(), {-150, -100, 300, 200}, "no canvas at all");
+}
+
+// A copy of a live UI tree has lookups of its own: it measures and places itself under its new
+// parent and canvas, and neither it nor the original moves the other.
+TEST_F(RectTransformTest, CopiesOfAUiTreeLookUpTheirOwnParents) {
+  RectTransform* panel = ui.MakeElement(canvas->gameObject(), "Panel", {{0, 0}, {0, 0}, {0, 0}, {400, 300}, {0, 0}});
+  GameObject* inner = ui.MakeElement(panel->gameObject(), "Inner", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                          ->gameObject();
+  auto* innerCanvas = inner->AddComponent<Canvas>();
+  RectTransform* corner = ui.MakeElement(inner, "Corner", {{1, 1}, {1, 1}, {1, 1}, {50, 50}, {0, 0}});
+  ExpectRect(ScreenRect(*corner), {350, 250, 50, 50}, "original corner");
+
+  Canvas* other = ui.MakeCanvas("Other");
+  other->scaleFactor = 2;
+  GameObject* copy = ui.world.Instantiate(*panel->gameObject(), other->transform());
+  auto* copyPanel = copy->GetComponent<RectTransform>();
+  auto* copyCorner = copy->transform()->Find("Inner/Corner")->gameObject()->GetComponent<RectTransform>();
+  auto* copyCanvas = copy->transform()->Find("Inner")->gameObject()->GetComponent<Canvas>();
+  EXPECT_EQ(copyPanel->parentRectTransform(), other->rectTransform());
+  EXPECT_EQ(copyCanvas->rootCanvas(), other);
+  EXPECT_EQ(innerCanvas->rootCanvas(), canvas);
+  ui.world.Step();
+  ExpectRect(ScreenRect(*copyCorner), {700, 500, 100, 100}, "copied corner, at twice the scale");
+
+  copyPanel->SetSizeDelta({200, 100});
+  ui.world.Step();
+  ExpectRect(ScreenRect(*copyCorner), {300, 100, 100, 100}, "copied corner of the shrunk copy");
+  ExpectRect(ScreenRect(*corner), {350, 250, 50, 50}, "original corner, untouched");
+}
+
 }  // namespace
 }  // namespace engine
