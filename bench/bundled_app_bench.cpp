@@ -33,21 +33,21 @@ const std::filesystem::path kContent = std::filesystem::path(CUBESTORY_SOURCE_DI
 // The first start as a new player makes it, on a phone held sideways with the data servers out
 // of reach: the need-a-cube page confirmed, the fullscreen button, the camera and storage pages
 // answered "allow" at the system screens (each keeps the app paused half a second), the cube
-// shown at 14 s, after the garden's narration.
+// shown at 24 s, after the garden's narration (which starts at the intro's end, 9.4 s).
 const char* const kFirstStart =
     "device: {width: 1920, height: 1080, dpi: 400, orientation: landscapeLeft, model: \"Pixel 7\", "
     "platform: android}\n"
     "network: {reachable: false}\n"
     "plugin: {requestPermission: granted, screenSeconds: 0.5}\n"
-    "stop: {seconds: 15}\n"
+    "stop: {seconds: 25}\n"
     "events:\n"
     "  - {at: 1.0, click: {object: IntroCanvas/Page_FlennCubeRequired/Done}}\n"
     "  - {at: 5.5, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
     "  - {at: 6.0, click: {object: IntroCanvas/Page_CameraAccess/Done}}\n"
     "  - {at: 8.0, click: {object: IntroCanvas/Page_PhotoAccess/Done}}\n"
-    "  - {at: 14.0, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
-    "  - {at: 14.0, track: {target: FlennCube, status: tracked}}\n"
-    "  - {at: 14.1, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
+    "  - {at: 24.0, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
+    "  - {at: 24.0, track: {target: FlennCube, status: tracked}}\n"
+    "  - {at: 24.1, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
 
 bool StoryOpen() {
   Page* active = Page::_instance.get();

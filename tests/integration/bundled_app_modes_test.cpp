@@ -67,8 +67,9 @@ TEST(BundledAppModesTest, HeadsetButtonSwitchesToTheHeadsetViewAndTheViewChooses
                       "stop: {page: Woods}\n"
                       "events:\n"
                       "  - {at: 4.0, click: {object: " + kHeadsetButton + "}}\n" + CubeInView(6.0) +
-                      // Once the options are open, the cube's left side turned into the view.
-                      "  - {at: 12.0, set: {object: CubeRoot, position: [0, 0, -31.5], rotation: [2, -87, 0], "
+                      // Once the options are open (the narration started at the intro's end),
+                      // the cube's left side turned into the view.
+                      "  - {at: 17.0, set: {object: CubeRoot, position: [0, 0, -31.5], rotation: [2, -87, 0], "
                       "jitter: 0.0001}}\n",
                   [&](engine::World& world) {
                     const float t = world.time();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/sdk/flenn_cube_sdk.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/platform/device_plugin_headless.h"
 #include "engine/platform/platform.h"
@@ -39,14 +40,20 @@ inline const char* const kGarden = "FlennMultiTarget/FlennMultiTargetScalerRoot/
 
 // The cube held 3.5 units (a quarter metre) in front of the camera, where a page on it (a tenth
 // of its own ten units) fills about half the view, a little tilted and turned as a hand holds it
-// (a page square to the camera does not open), as the desktop's simulated cube is. A tenth of a
-// second after it is found, the story on it starts to tremble as a held cube does: a page whose
-// cube never moves takes it as lost.
-inline std::string CubeInView(double at) {
+// (a page square to the camera does not open), as the desktop's simulated cube is.
+inline std::string CubeFound(double at) {
   std::ostringstream e;
   e << "  - {at: " << at << ", pose: {target: FlennCube, position: [0, 0, 3.5], rotation: [2, 3, 0]}}\n"
-    << "  - {at: " << at << ", track: {target: FlennCube, status: tracked}}\n"
-    << "  - {at: " << at + 0.1 << ", set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
+    << "  - {at: " << at << ", track: {target: FlennCube, status: tracked}}\n";
+  return e.str();
+}
+
+// The cube found, and a tenth of a second later the story on it trembling as a held cube does:
+// a page whose cube never moves takes it as lost. The story's root is held back until the intro's
+// end, so this comes after the title.
+inline std::string CubeInView(double at) {
+  std::ostringstream e;
+  e << CubeFound(at) << "  - {at: " << at + 0.1 << ", set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
   return e.str();
 }
 
@@ -99,6 +106,27 @@ inline bool Logged(const std::vector<tools::LoggedLine>& log, const std::string&
 inline bool Shown(engine::World& world, const char* path) {
   engine::GameObject* go = world.Find(path);
   return go && go->activeInHierarchy();
+}
+
+// Whether one of the intro's screens is up: the splash, the need-a-cube page, the title or a
+// permission page.
+inline bool IntroScreenUp(engine::World& world) {
+  for (const char* path : {"IntroCanvas/SplashPanel", "IntroCanvas/Page_FlennCubeRequired", "IntroCanvas/TitleScreen",
+                           "IntroCanvas/Page_CameraAccess", "IntroCanvas/Page_CameraDisabled",
+                           "IntroCanvas/Page_PhotoAccess"})
+    if (Shown(world, path)) return true;
+  return false;
+}
+
+// The objects whose sound is playing now, less the splash's logo sound.
+inline std::vector<std::string> SoundsBesidesTheLogo(engine::World& world) {
+  std::vector<std::string> out;
+  world.ForEachObject([&out](engine::GameObject& go) {
+    if (go.name() == "SplashScreen") return;
+    for (engine::AudioSource* source : go.GetComponents<engine::AudioSource>())
+      if (source->isPlaying()) out.push_back(go.name() + (source->clip ? " " + source->clip->name() : ""));
+  });
+  return out;
 }
 
 }  // namespace bundled_app

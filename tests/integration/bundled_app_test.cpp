@@ -55,8 +55,9 @@ struct Steps {
 
 // The player's part of the first start: confirms the need-a-cube page, leaves the title for the
 // fullscreen view, lets the camera and the storage page ask (the plugin's screens answer
-// "allow"), then shows the cube at 14 s, after the garden's narration (13.6 s) is over, and turns
-// its left side to the camera; then goes the snail's way to the sky.
+// "allow"), then shows the cube at 24 s, after the garden's narration (13.6 s from the intro's
+// end at 9.4 s) is over, and turns its left side to the camera; then goes the snail's way to the
+// sky.
 std::string FirstStart() {
   return std::string(kPhone) +
          "plugin: {requestPermission: granted, screenSeconds: 0.5}\n"
@@ -66,33 +67,49 @@ std::string FirstStart() {
          "  - {at: 5.5, click: {object: " + kFullscreenButton + "}}\n"
          "  - {at: 6.0, click: {object: " + kCameraPageDone + "}}\n"
          "  - {at: 8.0, click: {object: " + kPhotoPageDone + "}}\n" +
-         CubeInView(14.0) +
-         "  - {at: 14.5, choose: left}\n"
-         "  - {at: 14.5, choose: up}\n"
-         "  - {at: 14.5, choose: right}\n"
-         "  - {at: 14.5, choose: left}\n";
+         CubeInView(24.0) +
+         "  - {at: 24.5, choose: left}\n"
+         "  - {at: 24.5, choose: up}\n"
+         "  - {at: 24.5, choose: right}\n"
+         "  - {at: 24.5, choose: left}\n";
 }
 
 TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCube) {
   test_support::TempFolder data;
   Steps steps;
-  bool optionsOpenBeforeFound = false, gardenHiddenAfterTitle = false;
+  bool optionsOpenBeforeFound = false, pageBehindIntro = false, gardenSeenBeforeFound = false;
+  bool gardenWaitedOutOfSight = false;
+  std::vector<std::string> soundsBehindIntro;
+  int pageFrom = -1, narrationFrom = -1;
   float gardenZOnceFound = 0;
   Played p = Play(data.path(), FirstStart(), [&](engine::World& world) {
     steps.See(world);
-    // A quarter second after the sighting the garden stands on the cube, 3.5 units before the camera.
-    if (steps.found >= 0 && world.frameCount() == steps.found + 15)
-      if (engine::GameObject* garden = world.Find("Garden")) gardenZOnceFound = garden->transform()->position().z;
+    const int f = world.frameCount();
     Page* active = Page::_instance.get();
+    // Nothing of the story while the intro's screens are up, nor before a page starts: no page,
+    // no narration, no music.
+    if (pageFrom < 0 && active) pageFrom = f;
+    if (IntroScreenUp(world)) pageBehindIntro = pageBehindIntro || active;
+    if ((IntroScreenUp(world) || pageFrom < 0) && soundsBehindIntro.empty())
+      soundsBehindIntro = SoundsBesidesTheLogo(world);
+    if (narrationFrom < 0 && active && active->gameObject()->name() == "Garden" && active->audioSource &&
+        active->audioSource->isPlaying())
+      narrationFrom = f;
+    // A quarter second after the sighting the garden stands on the cube, 3.5 units before the camera.
+    if (steps.found >= 0 && f == steps.found + 15)
+      if (engine::GameObject* garden = world.Find("Garden")) gardenZOnceFound = garden->transform()->position().z;
     if (steps.found < 0 && active && active->optionsUnlocked) optionsOpenBeforeFound = true;
-    // Between the title and the first sighting the garden waits out of sight.
-    if (steps.title >= 0 && steps.found < 0 && steps.cameraPage >= 0)
-      if (engine::GameObject* garden = world.Find(kGarden))
-        gardenHiddenAfterTitle = gardenHiddenAfterTitle || garden->transform()->localPosition().x == 10000;
+    // From the intro's end to the first sighting the garden plays out of sight.
+    if (steps.found < 0 && active) {
+      const bool outOfSight = active->transform()->position().x > 1000;
+      gardenWaitedOutOfSight = gardenWaitedOutOfSight || outOfSight;
+      gardenSeenBeforeFound = gardenSeenBeforeFound || !outOfSight;
+    }
   });
   ASSERT_EQ(p.status, 0) << p.transcript;
 
-  // Scene 0's garden puts the story on the cube from the creation calls on.
+  // Scene 0's garden stores the story's mode in the load's creation calls, before the camera is
+  // placed for it, though the page itself waits for the intro.
   EXPECT_EQ(FrameOf(p.log, "Forcing AR version..."), 0);
   // Splash, then the need-a-cube page 0.1 s after the splash's first frame, marked seen at once.
   EXPECT_GE(steps.cubePage, 5);
@@ -113,11 +130,23 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
   EXPECT_GT(steps.arStarted, introDone);
   EXPECT_LT(steps.arStarted, introDone + 10);
 
-  // The garden's options stay shut, its narration long over, until the cube is found at 14 s.
-  EXPECT_TRUE(gardenHiddenAfterTitle);
+  // The story begins when the intro is over: nothing of it before, its narration and music then.
+  EXPECT_FALSE(pageBehindIntro);
+  EXPECT_GT(pageFrom, introDone);
+  EXPECT_EQ(soundsBehindIntro, std::vector<std::string>{});
+  EXPECT_GT(narrationFrom, introDone);
+  EXPECT_LT(narrationFrom, introDone + 10);
+  const size_t doneLine = p.transcript.find("warning: Process Should Done");
+  for (const char* heard : {"page Garden (narration", "music: Audio/Music/Night", "ambience: Audio/Ambience/Crickets"})
+    EXPECT_GT(p.transcript.find(heard), doneLine) << heard << "\n" << p.transcript;
+
+  // The garden plays out of sight with its options shut, its narration long over, until the cube
+  // is found at 24 s.
+  EXPECT_TRUE(gardenWaitedOutOfSight);
+  EXPECT_FALSE(gardenSeenBeforeFound);
   EXPECT_FALSE(optionsOpenBeforeFound);
-  EXPECT_GE(steps.found, 14 * 60);
-  EXPECT_LE(steps.found, 14 * 60 + 2);
+  EXPECT_GE(steps.found, 24 * 60);
+  EXPECT_LE(steps.found, 24 * 60 + 2);
   EXPECT_NEAR(gardenZOnceFound, -35 + 3.5, 0.01);
   const int unlocked = FrameOf(p.log, "Unlock Options called on Garden");
   EXPECT_GE(unlocked, steps.found);
@@ -152,7 +181,7 @@ TEST(BundledAppTest, SecondStartSkipsTheCubePageAndKeepsTheStoryVariables) {
   Played p = Play(data.path(),
                   std::string(kPhone) +
                       "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
-                      "stop: {seconds: 12}\n"
+                      "stop: {seconds: 17}\n"
                       "events:\n"
                       "  - {at: 4.0, click: {object: " + kFullscreenButton + "}}\n" + CubeInView(4.5),
                   [&](engine::World& world) {
@@ -252,7 +281,7 @@ TEST(BundledAppTest, TheTitlesTwoDButtonLoadsTheTwoDSceneWithNothingOfTheArStory
                       "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
                       "prefs: {CubePagePop: \"done\"}\n"
                       "stop: {page: Woods}\n"
-                      "events:\n" + CubeInView(1.0) +
+                      "events:\n" + CubeFound(1.0) +
                       "  - {at: 4.0, click: {object: " + k2DButton + "}}\n"
                       "  - {at: 4.1, choose: left}\n",
                   [&](engine::World& world) {
