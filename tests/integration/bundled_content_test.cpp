@@ -29,7 +29,9 @@ TEST(BundledContentTest, SampleStoryRunsWithoutErrors) {
   o.content = std::string(CUBESTORY_SOURCE_DIR) + "/content";
   o.data = data.Path("data");
   o.script = script;
-  o.frames = 960;
+  // The garden starts at the intro's end (about 7.6 s) and opens its options near the end of its
+  // 13.6 s narration.
+  o.frames = 24 * 60;
   o.transcript = &transcript;
   o.errors = &errors;
   tools::HeadlessRun run(o);
