@@ -27,7 +27,9 @@ void QuickStartManager::OnIntroDone() {
     engine::Log::Warning("QuickStartManager: no tracking hub scaler root to carry the game root");
     return;
   }
-  root->transform()->SetParent(scaler);
+  // The root keeps its own local scale: the scaler root gives everything under it the cube's size,
+  // which keeping the world scale from the hidden place would undo.
+  root->transform()->SetParent(scaler, false);
   root->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
   root->transform()->SetLocalRotation(engine::Quaternion::identity());
 }

@@ -1,0 +1,69 @@
+#include "app/startup/quick_start_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/presentation/story_start_world.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+// Counts the lifecycle calls of a part of the game.
+class LifecycleProbe : public engine::Behaviour {
+  ENGINE_COMPONENT(LifecycleProbe, engine::Behaviour)
+
+ public:
+  int awakes = 0, starts = 0;
+  void Awake() override { ++awakes; }
+  void Start() override { ++starts; }
+};
+
+class QuickStartManagerTest : public story_start_test::StoryStartWorld {
+ protected:
+  QuickStartManagerTest() {
+    prefs().SetString("CubePagePop", "done");  // no need-a-cube page to wait for
+    StartSdk();
+    ActivateIntro();
+    // The manager comes before the game, as in a scene: its first frame runs first.
+    manager = world.CreateGameObject("QuickStart")->AddComponent<QuickStartManager>();
+    gameRoot = world.CreateGameObject("MyGameRoot");
+    gameRoot->transform()->SetLocalPosition(Vector3(3, 4, 5));
+    gameRoot->transform()->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    gameRoot->transform()->SetLocalScale(Vector3(0.5f, 0.5f, 0.5f));
+    probe = world.CreateGameObject("Part")->AddComponent<LifecycleProbe>();
+    probe->transform()->SetParent(gameRoot->transform(), false);
+    manager->MyGameRoot = gameRoot;
+  }
+
+  QuickStartManager* manager = nullptr;
+  engine::GameObject* gameRoot = nullptr;
+  LifecycleProbe* probe = nullptr;
+};
+
+// The game is created with the scene but starts only once the intro is over, on the cube at the
+// size it was made for, whatever the scaler root's scale.
+TEST_F(QuickStartManagerTest, HoldsTheGameUntilTheIntroEndsThenStartsItOnTheScalerRoot) {
+  engine::Transform* scaler = hub->FlennMultiTargetScalerRoot.get();
+  scaler->SetLocalScale(Vector3(2, 2, 2));
+  hub->transform()->SetPosition(Vector3(1, 1, 1));
+
+  world.Step();
+  EXPECT_FALSE(gameRoot->activeSelf());
+  EXPECT_EQ(gameRoot->transform()->parent(), manager->transform());
+  ASSERT_TRUE(WaitForTitle());
+  EXPECT_EQ(probe->awakes, 1);
+  EXPECT_EQ(probe->starts, 0) << "a held part has no first frame";
+
+  title->PlayInMobileMode();
+  ASSERT_EQ(introDone, 1);
+  EXPECT_TRUE(gameRoot->activeSelf());
+  EXPECT_EQ(gameRoot->transform()->parent(), scaler);
+  EXPECT_EQ(gameRoot->transform()->localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(gameRoot->transform()->localRotation(), Quaternion::identity());
+  EXPECT_EQ(gameRoot->transform()->localScale(), Vector3(0.5f, 0.5f, 0.5f));
+  world.Step();
+  EXPECT_EQ(probe->starts, 1);
+}
+
+}  // namespace
