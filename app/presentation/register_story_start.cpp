@@ -6,6 +6,7 @@
 #include "app/presentation/input_handle.h"
 #include "app/presentation/move_initial_page.h"
 #include "app/presentation/override_cube_req_page.h"
+#include "app/presentation/restart_root.h"
 #include "app/presentation/track_once.h"
 #include "engine/core/registry.h"
 
@@ -26,4 +27,8 @@ void RegisterStoryStartComponents(engine::Registry& r) {
   });
   r.Add<InputHandle>().Method("Click", &InputHandle::Click).Method("SetBack", &InputHandle::SetBack);
   r.Add<OverrideCubeReqPage>();
+  r.Add<RestartRoot>()
+      .Field("startPage", &RestartRoot::startPage)
+      .Field("extraButtons", &RestartRoot::extraButtons)
+      .Method("Restart", &RestartRoot::Restart);
 }

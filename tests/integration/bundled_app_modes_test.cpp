@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,79 @@ TEST(BundledAppModesTest, TwoDModeFromTheTitleTurnsByKeysWithoutTheArCameraOrDup
   EXPECT_EQ(roots.count("FlennCubeSDK") + roots.count("IntroCanvas") + roots.count("FlennMultiTarget"), 0u);
   EXPECT_NE(p.transcript.find("chose right \"Ask the old owl for help\""), std::string::npos) << p.transcript;
   EXPECT_EQ(p.transcript.find("by turning the cube"), std::string::npos) << p.transcript;
+  EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+// The names of the story pages alive now, active or not (preloaded neighbours are inactive).
+std::multiset<std::string> LivePages(engine::World& world) {
+  std::multiset<std::string> names;
+  world.ForEachObject([&names](engine::GameObject& go) {
+    if (go.GetComponent<Page>()) names.insert(go.name());
+  });
+  return names;
+}
+
+// Where the active page stands and how large it is, in the world.
+struct PagePlace {
+  engine::Vector3 position, scale;
+};
+
+PagePlace ActivePlace() {
+  Page* active = Page::_instance.get();
+  return active ? PagePlace{active->transform()->position(), active->transform()->lossyScale()} : PagePlace{};
+}
+
+// The restart button in 2D after a page turn: the woods and its neighbours go, the garden starts
+// again on the holder at the first garden's size and place, and a key still takes its side: the
+// owl comes in at the same size and slides back to the middle, as after any page turn.
+TEST(BundledAppModesTest, TwoDRestartButtonStartsTheGardenAgainAtItsSizeAndKeysStillChoose) {
+  test_support::TempFolder data;
+  PagePlace first, restarted, owl;
+  std::multiset<std::string> before, after;
+  std::string activeAfter, activeAtEnd;
+  bool restartSeen = false;
+  Played p = Play(data.path(),
+                  kKnownPhone +
+                      "stop: {seconds: 50}\n"
+                      "events:\n"
+                      "  - {at: 4.0, click: {object: " + k2DButton + "}}\n"
+                      "  - {at: 17.0, key: left, for: 1.5}\n"
+                      "  - {at: 22.0, click: {object: Canvas/RestartButton}}\n"
+                      "  - {at: 35.0, key: right, for: 1.5}\n",
+                  [&](engine::World& world) {
+                    const float t = world.time();
+                    if (t > 16.0f && t < 16.1f) first = ActivePlace();
+                    if (t > 21.8f && t < 21.9f) before = LivePages(world);
+                    if (!restartSeen && t >= 22.0f) {
+                      restartSeen = true;
+                      after = LivePages(world);
+                    }
+                    if (t > 34.0f && t < 34.1f) {
+                      restarted = ActivePlace();
+                      activeAfter = ActivePage();
+                    }
+                    if (t > 49.8f && t < 49.9f) {
+                      owl = ActivePlace();
+                      activeAtEnd = ActivePage();
+                    }
+                  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  EXPECT_EQ(before.count("Woods"), 1u);
+  EXPECT_EQ(before.count("Mushrooms") + before.count("River"), 2u) << "the woods' neighbours preloaded";
+  ASSERT_TRUE(restartSeen);
+  EXPECT_EQ(after, std::multiset<std::string>{"Garden(Clone)"}) << "no page of the old story is left";
+  EXPECT_NE(FrameOf(p.log, "Garden(Clone) is TrueTrue"), -1);
+  EXPECT_EQ(activeAfter, "Garden(Clone)");
+  EXPECT_EQ(first.scale, engine::Vector3(1, 1, 1));
+  EXPECT_EQ(restarted.scale, first.scale);
+  EXPECT_NEAR(restarted.position.x, first.position.x, 0.01);
+  EXPECT_NEAR(restarted.position.y, first.position.y, 0.01);
+  EXPECT_EQ(restarted.position.z, first.position.z);
+  EXPECT_NE(p.transcript.find("chose right \"Ask the old owl for help\""), std::string::npos) << p.transcript;
+  EXPECT_EQ(activeAtEnd, "Owl");
+  EXPECT_EQ(owl.scale, first.scale);
+  EXPECT_NEAR(owl.position.x, first.position.x, 0.01);
+  EXPECT_NEAR(owl.position.y, first.position.y, 0.01);
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
