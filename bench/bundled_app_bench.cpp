@@ -1,6 +1,6 @@
 // Figures of the bundled app (content/): the first start, run headless from the first frame to
-// the story's first page open on the tracked cube with the scripted answers a new player gives
-// (simulated and real time); and a steady frame of the AR story inside the whole SDK shell (the
+// the story's first page active, and on to its options open on the tracked cube, with the
+// scripted answers a new player gives (simulated and real time); and a steady frame of the AR story inside the whole SDK shell (the
 // garden page active with its options open, the cube tracked and trembling as a held cube does):
 // the whole frame, and the app logic alone, in time and heap allocations.
 #include <benchmark/benchmark.h>
@@ -49,16 +49,27 @@ const char* const kFirstStart =
     "  - {at: 24.0, track: {target: FlennCube, status: tracked}}\n"
     "  - {at: 24.1, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
 
-bool StoryOpen() {
+// How far the first start is timed: to the frame in which the story's first page becomes the
+// active page (the garden, activated at the intro's end, its narration and music starting), or
+// on to the frame in which its options open on the tracked cube (its two neighbour pages and
+// their narrations loaded, the narration heard, the cube shown).
+enum Milestone { kFirstPageActive = 0, kOptionsOpen = 1 };
+
+bool Reached(Milestone milestone) {
   Page* active = Page::_instance.get();
+  if (milestone == kFirstPageActive) return active != nullptr;
   FlennMultiTarget* hub = FlennMultiTarget::instance();
   return active && active->optionsUnlocked && hub && hub->isTracking();
 }
 
-// Real time from the first frame of the loaded scene (the load is not counted) to the frame in
-// which the garden's options open on the tracked cube; the run's remaining frames are not
-// counted either. Target: under 50 ms. `simulated_s` is the simulated time then.
+bool StoryOpen() { return Reached(kOptionsOpen); }
+
+// Real time from the first frame of the loaded scene (the load is not counted) to the milestone's
+// frame; the run's remaining frames are not counted either. Target: under 50 ms. `simulated_s`
+// is the simulated time then.
 void BM_BundledAppFirstStartToStory(benchmark::State& state) {
+  const auto milestone = static_cast<Milestone>(state.range(0));
+  state.SetLabel(milestone == kFirstPageActive ? "first page active" : "options open on the cube");
   DataFolder folder;
   std::filesystem::path script = std::filesystem::path(folder.path()) / "first_start.yaml";
   std::ofstream(script) << kFirstStart;
@@ -85,7 +96,7 @@ void BM_BundledAppFirstStartToStory(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         return;
       }
-      if (open || !StoryOpen()) return;
+      if (open || !Reached(milestone)) return;
       open = true;
       end = std::chrono::steady_clock::now();
       simulated = world.time();
@@ -105,7 +116,12 @@ void BM_BundledAppFirstStartToStory(benchmark::State& state) {
   state.counters["simulated_s"] = simulated;
   state.counters["frames"] = frames;
 }
-BENCHMARK(BM_BundledAppFirstStartToStory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BundledAppFirstStartToStory)
+    ->Arg(kFirstPageActive)
+    ->Arg(kOptionsOpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The bundled scene 0 on a fresh data folder, with the camera granted.
 class BundledAppRun : public bench::SdkFixtureRun {
