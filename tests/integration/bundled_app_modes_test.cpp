@@ -103,6 +103,7 @@ TEST(BundledAppModesTest, HeadsetButtonSwitchesToTheHeadsetViewAndTheViewChooses
   EXPECT_NE(p.transcript.find("chose left \"Carry the star into the woods\" by turning the cube"), std::string::npos)
       << p.transcript;
   EXPECT_NE(p.transcript.find("page Woods (narration"), std::string::npos);
+  EXPECT_TRUE(StoryStartsAfterTheIntro(p.transcript)) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
@@ -156,6 +157,7 @@ TEST(BundledAppModesTest, CameraDeniedWaitsOnTheDisabledPageUntilTheSettingsGran
   EXPECT_NE(p.transcript.find("cube found"), std::string::npos);
   EXPECT_GE(FrameOf(p.log, "Unlock Options called on Garden"), 11 * 60);
   EXPECT_NE(p.transcript.find("page Woods (narration"), std::string::npos) << p.transcript;
+  EXPECT_TRUE(StoryStartsAfterTheIntro(p.transcript)) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
@@ -209,6 +211,7 @@ TEST(BundledAppModesTest, TwoDModeFromTheTitleTurnsByKeysWithoutTheArCameraOrDup
   EXPECT_EQ(roots.count("FlennCubeSDK") + roots.count("IntroCanvas") + roots.count("FlennMultiTarget"), 0u);
   EXPECT_NE(p.transcript.find("chose right \"Ask the old owl for help\""), std::string::npos) << p.transcript;
   EXPECT_EQ(p.transcript.find("by turning the cube"), std::string::npos) << p.transcript;
+  EXPECT_GE(FirstLineAt(p.transcript, "page Garden"), 4.0) << "scene 0's story never began";
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
@@ -357,6 +360,7 @@ TEST(BundledAppModesTest, RecordButtonStartsAndStopsARecordingThroughThePlugin) 
   const int saved = FrameOf(p.log, "HandleRecSaveComplete");
   EXPECT_GT(started, 8 * 60);
   EXPECT_GE(saved, 12 * 60);
+  EXPECT_TRUE(StoryStartsAfterTheIntro(p.transcript)) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 

@@ -129,4 +129,23 @@ inline std::vector<std::string> SoundsBesidesTheLogo(engine::World& world) {
   return out;
 }
 
+// The time of the transcript's first line that starts with `what` (after its time stamp), or -1.
+inline double FirstLineAt(const std::string& transcript, const std::string& what) {
+  std::istringstream lines(transcript);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t stamp = line.find("s  ");
+    if (stamp != std::string::npos && line.compare(stamp + 3, what.size(), what) == 0)
+      return std::stod(line.substr(0, stamp));
+  }
+  return -1;
+}
+
+// Whether the story (its first page, its music) began only once the intro was over.
+inline bool StoryStartsAfterTheIntro(const std::string& transcript) {
+  const double done = FirstLineAt(transcript, "warning: Process Should Done");
+  const double page = FirstLineAt(transcript, "page "), music = FirstLineAt(transcript, "music: ");
+  return done >= 0 && page >= done && music >= done;
+}
+
 }  // namespace bundled_app

@@ -204,6 +204,7 @@ TEST(BundledAppTest, SecondStartSkipsTheCubePageAndKeepsTheStoryVariables) {
   EXPECT_GE(steps.arStarted, 1);
   EXPECT_LT(steps.arStarted, 10);
   EXPECT_NE(p.transcript.find("down \"Follow the silver moth\""), std::string::npos) << p.transcript;
+  EXPECT_TRUE(StoryStartsAfterTheIntro(p.transcript)) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
@@ -265,6 +266,7 @@ TEST(BundledAppTest, RestartButtonStartsTheStoryAgainOnTheCube) {
   EXPECT_NE(p.transcript.find(garden, first + 1), std::string::npos) << p.transcript;
   EXPECT_GE(FrameOf(p.log, "Unlock Options called on Garden(Clone)"), FrameOf(p.log, "Garden(Clone) is TrueTrue") + 11 * 60);
   EXPECT_NE(p.transcript.find("page Owl (narration"), std::string::npos) << p.transcript;
+  EXPECT_TRUE(StoryStartsAfterTheIntro(p.transcript)) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
@@ -301,6 +303,9 @@ TEST(BundledAppTest, TheTitlesTwoDButtonLoadsTheTwoDSceneWithNothingOfTheArStory
   EXPECT_EQ(cameraZ, -15);
   EXPECT_EQ(arEnabled, 0);
   EXPECT_NE(FrameOf(p.log, "Forcing 2D version..."), -1);
+  // Scene 0's story never began; scene 1's garden begins as soon as it is loaded.
+  EXPECT_GE(FirstLineAt(p.transcript, "page Garden"), 4.0);
+  EXPECT_LT(FirstLineAt(p.transcript, "page Garden"), 4.2);
   EXPECT_NE(p.transcript.find("page Woods (narration"), std::string::npos) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
