@@ -36,7 +36,6 @@ inline const char* const kCameraPageDone = "IntroCanvas/Page_CameraAccess/Done";
 inline const char* const kCameraDisabledDone = "IntroCanvas/Page_CameraDisabled/Done";
 inline const char* const kPhotoPageDone = "IntroCanvas/Page_PhotoAccess/Done";
 inline const char* const kPhotoPageSkip = "IntroCanvas/Page_PhotoAccess/Skip";
-inline const char* const kGarden = "FlennMultiTarget/FlennMultiTargetScalerRoot/ARContent/CubeRoot/Garden";
 
 // The cube held 3.5 units (a quarter metre) in front of the camera, where a page on it (a tenth
 // of its own ten units) fills about half the view, a little tilted and turned as a hand holds it

@@ -78,7 +78,7 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
   test_support::TempFolder data;
   Steps steps;
   bool optionsOpenBeforeFound = false, pageBehindIntro = false, gardenSeenBeforeFound = false;
-  bool gardenWaitedOutOfSight = false;
+  bool gardenWaitedOutOfSight = false, gardenUnderScaler = false;
   std::vector<std::string> soundsBehindIntro;
   int pageFrom = -1, narrationFrom = -1;
   float gardenZOnceFound = 0;
@@ -95,9 +95,14 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
     if (narrationFrom < 0 && active && active->gameObject()->name() == "Garden" && active->audioSource &&
         active->audioSource->isPlaying())
       narrationFrom = f;
-    // A quarter second after the sighting the garden stands on the cube, 3.5 units before the camera.
+    // A quarter second after the sighting the garden stands on the cube, under the hub's scaler
+    // root, 3.5 units before the camera.
     if (steps.found >= 0 && f == steps.found + 15)
-      if (engine::GameObject* garden = world.Find("Garden")) gardenZOnceFound = garden->transform()->position().z;
+      if (engine::GameObject* garden = world.Find("Garden")) {
+        gardenZOnceFound = garden->transform()->position().z;
+        FlennMultiTarget* hub = FlennMultiTarget::instance();
+        gardenUnderScaler = hub && garden->transform()->IsChildOf(hub->FlennMultiTargetScalerRoot.get());
+      }
     if (steps.found < 0 && active && active->optionsUnlocked) optionsOpenBeforeFound = true;
     // From the intro's end to the first sighting the garden plays out of sight.
     if (steps.found < 0 && active) {
@@ -148,6 +153,7 @@ TEST(BundledAppTest, FirstStartGoesFromTheSplashThroughTheIntroToTheStoryOnTheCu
   EXPECT_GE(steps.found, 24 * 60);
   EXPECT_LE(steps.found, 24 * 60 + 2);
   EXPECT_NEAR(gardenZOnceFound, -35 + 3.5, 0.01);
+  EXPECT_TRUE(gardenUnderScaler);
   const int unlocked = FrameOf(p.log, "Unlock Options called on Garden");
   EXPECT_GE(unlocked, steps.found);
   EXPECT_LE(unlocked, steps.found + 2);
