@@ -14,6 +14,10 @@ World::~World() {
   // Tear down without lifecycle calls: nothing may run any more. Routine frames go first (member
   // order), then the objects, whose destructors release their ids.
   HierarchyVersion::Changed();
+  // A dying component may let go of the last hold on a loaded tree, whose asset then asks for its
+  // template's destruction: the list is half freed by then (a root can outlive its children), so
+  // destruction requests are refused from here on and the clear frees everything.
+  tearingDown_ = true;
   objects_.clear();
   graveyard_.clear();
   if (current_ == this) current_ = previous_;
@@ -290,7 +294,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 // ---------------------------------------------------------------- destruction
 
 void World::Destroy(Object* object, float delay) {
-  if (!object || !object->alive()) return;
+  if (tearingDown_ || !object || !object->alive()) return;
   if (auto* t = dynamic_cast<Transform*>(object)) {
     Log::Error("Can't destroy Transform component of '" + t->name() + "'. Destroy the object instead.");
     return;
@@ -301,7 +305,7 @@ void World::Destroy(Object* object, float delay) {
 }
 
 void World::DestroyImmediate(Object* object) {
-  if (!object || !object->alive()) return;
+  if (tearingDown_ || !object || !object->alive()) return;
   if (auto* go = dynamic_cast<GameObject*>(object)) {
     DestroyObjectNow(*go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {

@@ -207,6 +207,7 @@ class World {
   int targetFrameRate_ = -1;
   float frameTime_ = 1.0f / 60.0f;
   bool inFrame_ = false;
+  bool tearingDown_ = false;  // in ~World: nothing is destroyed one by one any more
   bool paused_ = false;
   std::vector<bool> pauseEvents_;
   bool quitRequested_ = false;

@@ -178,6 +178,33 @@ TEST_F(ResourceStoreTest, DecodingAheadCachesLeavesOnlyAndLeavesErrorsToTheLoadT
   EXPECT_EQ(request->error(), syncError);
 }
 
+// A component that holds a loaded tree (as a button's template argument does) lets it go only
+// when the world tears down, after the store is gone and with the objects in any order: the
+// tree's root may outlive its own children there.
+TEST(ResourceStoreTeardownTest, ATreeHeldByAComponentIsLetGoSafelyWhileTheWorldTearsDown) {
+  struct Holder : Behaviour {
+    ENGINE_COMPONENT(Holder, Behaviour)
+   public:
+    std::shared_ptr<Asset> held;
+  };
+  test_support::TempFolder folder;
+  WriteFile(folder.path() / "resources/Pages/Tree.yaml", "name: Tree\nchildren:\n  - name: Child\n");
+  Registry registry;
+  content_test::RegisterTestTypes(registry);
+  auto world = std::make_unique<World>();
+  GameObject* first = world->CreateGameObject("First");
+  Holder* holder = world->CreateGameObject("Holder")->AddComponent<Holder>();
+  {
+    ResourceStore store(*world, registry, folder.path() / "resources");
+    holder->held = store.Load("Pages/Tree", typeid(TemplateAsset));
+    ASSERT_NE(holder->held, nullptr);
+  }
+  // The last object (the tree's child) takes the first one's place: the child now goes before
+  // the holder in the teardown, and the root after it.
+  world->DestroyImmediate(first);
+  world.reset();
+}
+
 TEST_F(ResourceStoreTest, ReleaseUnusedKeepsWhatLiveObjectsUse) {
   auto clip = store->Load<AudioClip>("Audio/Forest");
   store->Load<TextAsset>("Notes");
