@@ -32,4 +32,7 @@ void QuickStartManager::OnIntroDone() {
   root->transform()->SetParent(scaler, false);
   root->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
   root->transform()->SetLocalRotation(engine::Quaternion::identity());
+  // A cube lost while the game was held (found during the title, lost on the permission pages)
+  // must not leave the game frozen in view at the cube's last pose.
+  hub->ApplyTrackingStateToNewContent();
 }

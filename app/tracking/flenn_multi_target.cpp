@@ -81,8 +81,13 @@ void FlennMultiTarget::OnFlennTrackingLost(FlennTrackableEventHandler* tracker) 
   if (trackers_.empty()) FlennTrackingLostHandler();
 }
 
+void FlennMultiTarget::ApplyTrackingStateToNewContent() {
+  if (notified_) ArdexTrackingEventHandle(isTracking_);
+}
+
 void FlennMultiTarget::FlennTrackingFoundHandler() {
   isTracking_ = true;
+  notified_ = true;
   const engine::Ref<FlennMultiTarget> self(this);
   if (OnTrackingFound.HasSubscribers()) OnTrackingFound.Raise();
   // A subscriber may have destroyed the hub.
@@ -91,6 +96,7 @@ void FlennMultiTarget::FlennTrackingFoundHandler() {
 
 void FlennMultiTarget::FlennTrackingLostHandler() {
   isTracking_ = false;
+  notified_ = true;
   const engine::Ref<FlennMultiTarget> self(this);
   if (OnTrackingLost.HasSubscribers()) OnTrackingLost.Raise();
   if (self) ArdexTrackingEventHandle(false);

@@ -48,6 +48,10 @@ class FlennMultiTarget : public engine::Behaviour {
   void LockToTrackable(FlennTrackableEventHandler* trackable);
   void OnFlennTrackingFound(FlennTrackableEventHandler* tracker);
   void OnFlennTrackingLost(FlennTrackableEventHandler* tracker);
+  // Content that joins the hub after a notification has not seen it: once one has gone out, this
+  // applies the current state (shown while tracking, hidden while lost) to the subtree as it is
+  // now. Before the first notification it does nothing, as the hub shows and hides nothing then.
+  void ApplyTrackingStateToNewContent();
 
   void Awake() override;
   void Start() override;
@@ -64,6 +68,7 @@ class FlennMultiTarget : public engine::Behaviour {
   static inline engine::Ref<FlennMultiTarget> s_ins;
 
   bool isTracking_ = false;
+  bool notified_ = false;  // a found or lost notification has gone out
   std::vector<engine::Ref<FlennTrackableEventHandler>> flennTrackables_;
   std::vector<engine::Ref<FlennTrackableEventHandler>> trackers_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/render/sprite_renderer.h"
 #include "tests/app/presentation/story_start_world.h"
 
 namespace {
@@ -64,6 +67,33 @@ TEST_F(QuickStartManagerTest, HoldsTheGameUntilTheIntroEndsThenStartsItOnTheScal
   EXPECT_EQ(gameRoot->transform()->localScale(), Vector3(0.5f, 0.5f, 0.5f));
   world.Step();
   EXPECT_EQ(probe->starts, 1);
+}
+
+// The game joins the hub at the intro's end in whatever state the cube is in then: hidden if the
+// cube was found during the title and lost since, as it stays as laid out before any sighting.
+TEST_F(QuickStartManagerTest, TheGameJoinsTheHubInTheCubesCurrentState) {
+  hub->trackingHandleType = HandleType::HideChild;
+  auto* picture = probe->gameObject()->AddComponent<engine::SpriteRenderer>();
+  struct Case {
+    const char* what;
+    std::vector<bool> sightings;  // found (true) or lost (false), in order, before the intro ends
+    bool shown;
+  };
+  const Case cases[] = {
+      {"never seen", {}, true},
+      {"found, then lost", {true, false}, false},
+      {"found and still tracked", {true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture->SetEnabled(true);
+    gameRoot->transform()->SetParent(manager->transform());  // held, away from the hub
+    for (bool found : c.sightings) found ? Found() : Lost();
+    ASSERT_TRUE(picture->enabled());
+    manager->OnIntroDone();
+    EXPECT_EQ(picture->enabled(), c.shown);
+    if (!c.sightings.empty() && c.sightings.back()) Lost();
+  }
 }
 
 }  // namespace
