@@ -1,6 +1,7 @@
 #pragma once
 // A count that moves whenever the shape of any scene changes: an object's parent set or cleared,
-// a component attached or destroyed, a tree copied, destroyed or torn down with its world.
+// its place among its siblings changed, a component attached or destroyed, a tree copied,
+// destroyed or torn down with its world.
 // Lookups along the hierarchy that run every frame (an element's parent rectangle, its canvas)
 // keep the count they were made at and stay good while it stands; a pointer kept that way never
 // outlives its target, as the target's destruction moves the count first.

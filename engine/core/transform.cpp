@@ -90,6 +90,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  HierarchyVersion::Changed();
   if (!parent_) {
     GameObject* go = gameObject();
     if (go && go->isLive()) {

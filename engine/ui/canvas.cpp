@@ -27,40 +27,6 @@ void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out, bool isRo
   for (int i = 0; i < t->childCount(); ++i) CollectGraphics(*t->GetChild(i)->gameObject(), out, false);
 }
 
-// What a walk of the layout collects: the graphics in draw order and where each one is.
-struct Drawn {
-  std::vector<Graphic*>& graphics;
-  std::vector<GraphicPlace>& places;
-};
-
-// Whether a canvas's draw order reaches into `go` from a part it draws: not for an inactive
-// object or a disabled nested canvas (and so for nothing below them either).
-bool DrawnFrom(const GameObject& go, const RectTransform* element) {
-  if (!go.activeSelf()) return false;
-  const Canvas* nested = element ? element->ownCanvas() : go.GetComponent<Canvas>();
-  return !nested || nested->enabled();
-}
-
-void Collect(const GameObject& go, const RectTransform* element, const Rect& rect, const Drawn& drawn) {
-  go.GetComponents(drawn.graphics);
-  drawn.places.resize(drawn.graphics.size(), GraphicPlace{element, rect});
-}
-
-// Every element below `t` synced, parents first, each handed its parent's rect(): `rect` is the
-// rectangle of the element on `t` (a zero one when it has none), as just laid out. With `drawn`,
-// the part below is drawn and its graphics are collected in draw order.
-void LayOutBelow(const Transform& t, const Rect& rect, const Drawn* drawn) {
-  for (int i = 0; i < t.childCount(); ++i) {
-    const Transform& child = *t.GetChild(i);
-    const GameObject& go = *child.gameObject();
-    const RectTransform* element = go.GetComponent<RectTransform>();
-    const Rect childRect = element ? element->SyncUnder(rect) : Rect();
-    const Drawn* childDrawn = drawn && DrawnFrom(go, element) ? drawn : nullptr;
-    if (childDrawn) Collect(go, element, childRect, *childDrawn);
-    LayOutBelow(child, childRect, childDrawn);
-  }
-}
-
 }  // namespace
 
 bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
@@ -175,15 +141,7 @@ void Canvas::LayOut(std::vector<Graphic*>* graphics, std::vector<GraphicPlace>* 
     element->Sync();
     rect = element->rect();
   }
-  if (!graphics) {
-    LayOutBelow(*go->transform(), rect, nullptr);
-    return;
-  }
-  // The canvas's own object is drawn whatever canvas it carries: this one, enabled or not.
-  const Drawn drawn{*graphics, *places};
-  const bool shown = go->activeSelf();
-  if (shown) Collect(*go, element, rect, drawn);
-  LayOutBelow(*go->transform(), rect, shown ? &drawn : nullptr);
+  plan_.LayOut(*go, rect, graphics, places);
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/ui/layout_plan.h"
 
 namespace engine {
 
@@ -32,13 +32,6 @@ class Graphic;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
-
-// Where the layout left a drawn graphic: its object's RectTransform (null without one) and that
-// element's rect().
-struct GraphicPlace {
-  const RectTransform* element = nullptr;
-  Rect rect;
-};
 
 class Canvas : public Behaviour {
   ENGINE_COMPONENT(Canvas, Behaviour)
@@ -98,6 +91,7 @@ class Canvas : public Behaviour {
     Canvas* root = nullptr;
   };
   mutable RootLookup root_;
+  LayoutPlan plan_;
 };
 
 }  // namespace engine

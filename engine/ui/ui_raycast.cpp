@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -90,7 +91,12 @@ struct Hit {
 // test calls out to scene code, but a nested call (a future layout hook, say) must not clear the
 // lists of the call it runs in; it gets lists of its own.
 struct RaycastScratch {
+  // Every canvas of `canvasWorld` in hierarchy order, inactive ones too, as of HierarchyVersion
+  // `canvasVersion`: which canvases exist and their order change only with the hierarchy, so a
+  // steady frame does not search the whole scene for them. Never read once the count has moved.
   std::vector<Canvas*> canvases;
+  const World* canvasWorld = nullptr;
+  uint64_t canvasVersion = 0;
   std::vector<const GameObject*> stack;
   std::vector<Graphic*> graphics;
   std::vector<GraphicPlace> places;
@@ -144,8 +150,12 @@ void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResul
   std::vector<Hit>& hits = scratch.hits;
   hits.clear();
   // Snapshots: the walks below read them while layout runs, and nothing here adds or removes a
-  // canvas or a graphic.
-  world.FindObjectsOfType(scratch.canvases, scratch.stack);
+  // canvas or a graphic. Canvases on inactive objects are in the list and fail the test below.
+  if (scratch.canvasWorld != &world || scratch.canvasVersion != HierarchyVersion::current()) {
+    world.FindObjectsOfType(scratch.canvases, scratch.stack, /*includeInactive=*/true);
+    scratch.canvasWorld = &world;
+    scratch.canvasVersion = HierarchyVersion::current();
+  }
   int canvasIndex = 0;
   for (Canvas* canvas : scratch.canvases) {
     if (!canvas->isRootCanvas() || !canvas->isActiveAndEnabled()) continue;
@@ -197,8 +207,8 @@ void RaycastUI(const World& world, Vector2 screenPoint, std::vector<RaycastResul
   }
   std::sort(hits.begin(), hits.end(), Above);
   for (const Hit& h : hits) out.push_back(h.result);
-  // Nothing kept points into the scene past the call.
-  scratch.canvases.clear();
+  // Nothing kept points into the scene past the call but the canvases, read only while the
+  // hierarchy stands as it was when they were listed.
   scratch.graphics.clear();
   scratch.places.clear();
   hits.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -129,6 +130,42 @@ TEST_F(UiRaycastTest, ReusedListsFollowTheSceneBetweenCalls) {
 
   RaycastUI(ui.world, {10, 10}, hits);
   EXPECT_TRUE(hits.empty());
+}
+
+// The hit test keeps its list of canvases while the hierarchy stands: a reordered, switched,
+// shown or newly parented canvas is ranked as it is now.
+TEST_F(UiRaycastTest, CanvasesAreRankedAsTheHierarchyIsNow) {
+  Canvas* back = ui.MakeCanvas("Back");
+  Canvas* front = ui.MakeCanvas("Front");
+  Box(back->gameObject(), "B");
+  Box(front->gameObject(), "F");
+  GameObject* holder = ui.world.CreateGameObject("Holder");
+  holder->SetActive(false);
+  Canvas* late = ui.MakeCanvas("Late");
+  late->transform()->SetParent(holder->transform());
+  Box(late->gameObject(), "L");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> hits;
+  };
+  const Case cases[] = {
+      {"as built", [] {}, {"F", "B"}},
+      {"back made the last root", [&] { back->transform()->SetAsLastSibling(); }, {"B", "F"}},
+      {"back switched off", [&] { back->SetEnabled(false); }, {"F"}},
+      {"back on, front's object hidden",
+       [&] {
+         back->SetEnabled(true);
+         front->gameObject()->SetActive(false);
+       },
+       {"B"}},
+      {"the holder of a third canvas shown", [&] { holder->SetActive(true); }, {"B", "L"}},
+      {"the third canvas put below back", [&] { late->transform()->SetParent(back->transform()); }, {"L", "B"}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(NamesAt(ui.world, {960, 540}), c.hits) << c.name;
+  }
 }
 
 // The hit test places each canvas once and tests its graphics along the canvas's way to the
