@@ -19,6 +19,7 @@
 #include "bench/frame_counting.h"
 #include "bench/sdk_fixture_run.h"
 #include "engine/core/engine.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/platform/ar/simulated_ar_tracker.h"
 #include "engine/platform/device_plugin_headless.h"
 #include "engine/ui/button.h"
@@ -284,7 +285,13 @@ void BM_BundledAppSteadyIntroFrame(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
+  // The canvases keep their walks while the hierarchy stands: a frame that changes it pays for
+  // new ones, so the figure says how often that happens.
+  const uint64_t versionBefore = engine::HierarchyVersion::current();
   bench::StepCountingFrames(state, run);
+  state.counters["hierarchy_changes_per_frame"] =
+      static_cast<double>(engine::HierarchyVersion::current() - versionBefore) /
+      static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
 }
 BENCHMARK(BM_BundledAppSteadyIntroFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -30,6 +30,7 @@ TEST(HierarchyVersionTest, MovesWithEveryChangeOfShapeAndOnlyThen) {
   const Case cases[] = {
       {"parent set", [&] { b->transform()->SetParent(a->transform()); }},
       {"parent cleared", [&] { b->transform()->SetParent(nullptr, false); }},
+      {"sibling order changed", [&] { b->transform()->SetAsFirstSibling(); }},
       {"component added", [&] { plain = a->AddComponent<Plain>(); }},
       {"component destroyed", [&] { world.DestroyImmediate(plain); }},
       {"tree copied", [&] { spare = world.Instantiate(*prefab, a->transform()); }},
