@@ -215,15 +215,6 @@ TEST(BundledAppModesTest, TwoDModeFromTheTitleTurnsByKeysWithoutTheArCameraOrDup
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
-// The names of the story pages alive now, active or not (preloaded neighbours are inactive).
-std::multiset<std::string> LivePages(engine::World& world) {
-  std::multiset<std::string> names;
-  world.ForEachObject([&names](engine::GameObject& go) {
-    if (go.GetComponent<Page>()) names.insert(go.name());
-  });
-  return names;
-}
-
 // Where the active page stands and how large it is, in the world.
 struct PagePlace {
   engine::Vector3 position, scale;

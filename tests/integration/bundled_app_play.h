@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/sdk/flenn_cube_sdk.h"
+#include "app/story/page.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/platform/device_plugin_headless.h"
@@ -54,6 +56,15 @@ inline std::string CubeInView(double at) {
   std::ostringstream e;
   e << CubeFound(at) << "  - {at: " << at + 0.1 << ", set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
   return e.str();
+}
+
+// The names of the story pages alive now, active or not (preloaded neighbours are inactive).
+inline std::multiset<std::string> LivePages(engine::World& world) {
+  std::multiset<std::string> names;
+  world.ForEachObject([&names](engine::GameObject& go) {
+    if (go.GetComponent<Page>()) names.insert(go.name());
+  });
+  return names;
 }
 
 using headless_play::Played;

@@ -214,15 +214,6 @@ TEST(BundledAppTest, SecondStartSkipsTheCubePageAndKeepsTheStoryVariables) {
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
-// The names of the story pages alive now, active or not (preloaded neighbours are inactive).
-std::multiset<std::string> LivePages(engine::World& world) {
-  std::multiset<std::string> names;
-  world.ForEachObject([&names](engine::GameObject& go) {
-    if (go.GetComponent<Page>()) names.insert(go.name());
-  });
-  return names;
-}
-
 // The restart button on the woods page: the woods, its neighbours and the garden it came from go;
 // a copy of the garden starts on the cube's story root, at the page's size there, and plays on.
 TEST(BundledAppTest, RestartButtonStartsTheStoryAgainOnTheCube) {

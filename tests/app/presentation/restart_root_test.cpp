@@ -27,6 +27,16 @@ struct RestartRootWorld {
     buttons->mmtsr = root->gameObject();
     root->extraButtons = buttons;
   }
+  // Makes the fixture's forest the start page the button restarts from; false if it is missing.
+  bool StartFromTheForest(StoryWorld& s) {
+    std::string error;
+    engine::GameObject* startTemplate = s.store().LoadTemplate("Pages/Forest", &error);
+    EXPECT_TRUE(startTemplate) << error;
+    if (!startTemplate) return false;
+    startTemplate->GetComponent<Page>()->start = true;
+    root->startPage = "Pages/Forest";
+    return true;
+  }
   engine::Transform* holder = nullptr;
   RestartRoot* root = nullptr;
   ExtraButtons* buttons = nullptr;
@@ -38,11 +48,7 @@ TEST(RestartRootTest, RestartedPageIsHandedToTheHolderAtFullSize) {
   StoryWorld s(story_test::FixtureDir() / "resources");
   s.AddCamera();
   RestartRootWorld r(s);
-  std::string error;
-  engine::GameObject* startTemplate = s.store().LoadTemplate("Pages/Forest", &error);
-  ASSERT_TRUE(startTemplate) << error;
-  startTemplate->GetComponent<Page>()->start = true;
-  r.root->startPage = "Pages/Forest";
+  ASSERT_TRUE(r.StartFromTheForest(s));
 
   r.root->Restart();
   ASSERT_EQ(r.root->transform()->childCount(), 1);
@@ -62,10 +68,7 @@ TEST(RestartRootTest, MissingStartPageKeepsTheStoryGoing) {
   StoryWorld s(story_test::FixtureDir() / "resources");
   s.AddCamera();
   RestartRootWorld r(s);
-  std::string error;
-  engine::GameObject* startTemplate = s.store().LoadTemplate("Pages/Forest", &error);
-  ASSERT_TRUE(startTemplate) << error;
-  startTemplate->GetComponent<Page>()->start = true;
+  ASSERT_TRUE(r.StartFromTheForest(s));
   Page* playing = s.MakePage("Forest");
   ASSERT_TRUE(s.world.RunUntil([&] { return Page::_instance.get() == playing; }, 200));
   r.root->startPage = "Pages/NoSuchPage";
