@@ -153,24 +153,35 @@ bool Press(engine::World& world, const char* path) {
   return true;
 }
 
+const char* const kCubePage = "IntroCanvas/Page_FlennCubeRequired";
+const char* const kTitle = "IntroCanvas/TitleScreen";
+
+bool Shown(engine::World& world, const char* path) {
+  engine::GameObject* go = world.Find(path);
+  return go && go->activeInHierarchy();
+}
+
+// Scene 0 on its fresh data folder, every permission granted, run to the first start's need-a-cube
+// page (which holds the splash until confirmed) or, that page confirmed, on to the title. Empty
+// when it got there; else what went wrong.
+std::string ReachIntroPage(BundledAppRun& run, bool title) {
+  if (!run.error().empty()) return run.error();
+  GrantEverything(run);
+  engine::World& world = run.world;
+  if (!world.RunUntil([&] { return Shown(world, kCubePage); }, 60))
+    return "the need-a-cube page did not show: " + run.error();
+  if (!title) return {};
+  if (!Press(world, "IntroCanvas/Page_FlennCubeRequired/Done")) return "no done button on the need-a-cube page";
+  if (!world.RunUntil([&] { return Shown(world, kTitle); }, 600)) return "the title did not show: " + run.error();
+  return {};
+}
+
 // Scene 0 brought to the steady story, every permission granted: the title left for the fullscreen
 // view, the cube tracked, the garden's options open, the hub's handlers' competition over. Empty
 // when it got there; else what went wrong.
 std::string SettleStory(BundledAppRun& run) {
-  if (!run.error().empty()) return run.error();
-  GrantEverything(run);
+  if (std::string why = ReachIntroPage(run, /*title=*/true); !why.empty()) return why;
   engine::World& world = run.world;
-  auto shown = [&world](const char* path) {
-    return [&world, path] {
-      engine::GameObject* go = world.Find(path);
-      return go && go->activeInHierarchy();
-    };
-  };
-  // A fresh data folder: the first start's need-a-cube page holds the splash until confirmed.
-  const char* cubePage = "IntroCanvas/Page_FlennCubeRequired";
-  if (!world.RunUntil(shown(cubePage), 60)) return "the need-a-cube page did not show: " + run.error();
-  if (!Press(world, "IntroCanvas/Page_FlennCubeRequired/Done")) return "no done button on the need-a-cube page";
-  if (!world.RunUntil(shown("IntroCanvas/TitleScreen"), 600)) return "the title did not show: " + run.error();
   if (!Press(world, "IntroCanvas/TitleScreen/Buttons/FullscreenButton")) return "no fullscreen button";
   run.tracker().SetStatus("FlennCube", engine::ArTrackableStatus::Tracked);
   for (int f = 0; f < 60 * 30 && !StoryOpen(); ++f) {
@@ -251,25 +262,11 @@ BENCHMARK(BM_BundledAppSteadyStoryAppLogic)->Unit(benchmark::kMicrosecond);
 // the page's fades end, so the frames measured are the steady wait. Empty when it got there;
 // else what went wrong.
 std::string SettleIntro(BundledAppRun& run, bool atTitle) {
-  if (!run.error().empty()) return run.error();
-  GrantEverything(run);
+  if (std::string why = ReachIntroPage(run, atTitle); !why.empty()) return why;
   engine::World& world = run.world;
-  auto shown = [&world](const char* path) {
-    return [&world, path] {
-      engine::GameObject* go = world.Find(path);
-      return go && go->activeInHierarchy();
-    };
-  };
-  const char* cubePage = "IntroCanvas/Page_FlennCubeRequired";
-  const char* title = "IntroCanvas/TitleScreen";
-  if (!world.RunUntil(shown(cubePage), 60)) return "the need-a-cube page did not show: " + run.error();
-  if (atTitle) {
-    if (!Press(world, "IntroCanvas/Page_FlennCubeRequired/Done")) return "no done button on the need-a-cube page";
-    if (!world.RunUntil(shown(title), 600)) return "the title did not show: " + run.error();
-  }
   for (int f = 0; f < 120; ++f) world.Step();
   if (!run.error().empty()) return run.error();
-  if (!shown(atTitle ? title : cubePage)()) return atTitle ? "the title closed" : "the need-a-cube page closed";
+  if (!Shown(world, atTitle ? kTitle : kCubePage)) return atTitle ? "the title closed" : "the need-a-cube page closed";
   return {};
 }
 
