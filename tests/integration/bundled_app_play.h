@@ -78,11 +78,7 @@ inline Played Play(const std::filesystem::path& data, const std::string& script,
 // Warnings and errors, less the two the start-up writes on every run: the headset store's
 // announcement of its server path and the intro's note that the permission pages are done.
 inline std::vector<std::string> Problems(const std::vector<tools::LoggedLine>& log) {
-  std::vector<std::string> out;
-  for (const auto& l : log)
-    if (l.level != "info" && l.text != "Set To Run mode" && l.text != "Process Should Done")
-      out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
-  return out;
+  return headless_play::ProblemsBut(log, {"Set To Run mode", "Process Should Done"});
 }
 
 // The first frame of a log line, or -1.

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/sdk/flenn_cube_sdk.h"
@@ -42,6 +45,17 @@ inline Played Play(const std::filesystem::path& content, const std::filesystem::
   Played played{run.Run(), transcript.str(), run.log()};
   EXPECT_EQ(errors.str(), "");
   return played;
+}
+
+// The log's warnings and errors ("<frame> <level>: <text>"), less the lines every start of the
+// content writes (`expected`).
+inline std::vector<std::string> ProblemsBut(const std::vector<tools::LoggedLine>& log,
+                                            std::initializer_list<std::string_view> expected) {
+  std::vector<std::string> out;
+  for (const auto& l : log)
+    if (l.level != "info" && std::find(expected.begin(), expected.end(), l.text) == expected.end())
+      out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
+  return out;
 }
 
 }  // namespace headless_play

@@ -29,10 +29,7 @@ inline Played PlayIn(const std::filesystem::path& data, const std::string& scrip
 
 // Warnings and errors, but the headset store's announcement of its server path.
 inline std::vector<std::string> Problems(const std::vector<tools::LoggedLine>& log) {
-  std::vector<std::string> out;
-  for (const auto& l : log)
-    if (l.level != "info" && l.text != "Set To Run mode") out.push_back(std::to_string(l.frame) + " " + l.level + ": " + l.text);
-  return out;
+  return headless_play::ProblemsBut(log, {"Set To Run mode"});
 }
 
 }  // namespace sdk_fixture
