@@ -65,6 +65,9 @@ const Kind& KindOf(std::type_index type) {
   return any;
 }
 
+// The cache's key for an asset: "<path>#<kind>".
+std::string CacheKeyOf(const AssetReference& ref) { return ref.path + "#" + KindOf(ref.type).name; }
+
 const char* KindOfExtension(std::string_view ext) {
   if (ext == ".yaml") return "tree";
   if (ext == ".wav" || ext == ".ogg") return "audio";
@@ -167,11 +170,17 @@ std::shared_ptr<const ResourceStore::AheadPlan> ResourceStore::PlanAhead(const L
   auto plan = std::make_shared<AheadPlan>();
   plan->root = root_;
   plan->registry = &registry_;
-  for (const auto& entry : cache_) plan->cached.insert(plan->cached.end(), entry.first);
+  plan->cached = CachedKeys();
   return plan;
 }
 
-std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>> ResourceStore::DecodeAll(
+std::set<std::string, std::less<>> ResourceStore::CachedKeys() const {
+  std::set<std::string, std::less<>> keys;
+  for (const auto& entry : cache_) keys.insert(keys.end(), entry.first);
+  return keys;
+}
+
+ResourceStore::DecodedAhead ResourceStore::DecodeAll(
     const std::filesystem::path& root, const std::vector<AssetReference>& assets,
     const std::set<std::string, std::less<>>& cached) {
   struct Job {
@@ -180,13 +189,12 @@ std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>>
   };
   std::vector<Job> jobs;
   for (const AssetReference& ref : assets) {
-    if (cached.count(ref.path + "#" + KindOf(ref.type).name)) continue;
+    if (cached.count(CacheKeyOf(ref))) continue;
     auto located = LocateIn(root, ref.path, ref.type, nullptr);
     // Trees are built where they are named, with their own cycle checks; only leaves go ahead.
     if (located && located->extension != ".yaml") jobs.push_back({ref, *located});
   }
-  std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>> out(jobs.size(),
-                                                                                     {AssetReference{"", typeid(Asset)}, nullptr});
+  DecodedAhead out(jobs.size(), {AssetReference{"", typeid(Asset)}, nullptr});
   RunInParallel(jobs.size(), [&](size_t i) {
     const Job& job = jobs[i];
     out[i] = {job.ref, ReadAndDecode(job.located.file, job.located.extension, job.ref.path,
@@ -195,19 +203,15 @@ std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>>
   return out;
 }
 
-void ResourceStore::KeepDecodedAhead(ResourceRequest::Loaded& loaded) {
-  for (auto& [ref, decoded] : loaded.ahead)
-    if (decoded && decoded->error.empty() && !FromCache(ref.path + "#" + KindOf(ref.type).name))
-      Finish(ref.path, ref.type, *decoded, nullptr);
-  loaded.ahead.clear();
+void ResourceStore::KeepDecodedAhead(DecodedAhead& ahead) {
+  for (auto& [ref, decoded] : ahead)
+    if (decoded && decoded->error.empty() && !FromCache(CacheKeyOf(ref))) Finish(ref.path, ref.type, *decoded, nullptr);
+  ahead.clear();
 }
 
 void ResourceStore::DecodeAhead(const std::vector<AssetReference>& assets) {
-  std::set<std::string, std::less<>> cached;
-  for (const auto& entry : cache_) cached.insert(cached.end(), entry.first);
-  ResourceRequest::Loaded holder;
-  holder.ahead = DecodeAll(root_, assets, cached);
-  KeepDecodedAhead(holder);
+  DecodedAhead decoded = DecodeAll(root_, assets, CachedKeys());
+  KeepDecodedAhead(decoded);
 }
 
 std::shared_ptr<ResourceRequest::Loaded> ResourceStore::ReadAndDecode(std::filesystem::path file, std::string extension,
@@ -269,7 +273,7 @@ std::shared_ptr<Asset> ResourceStore::Finish(const std::string& path, std::type_
       if (error) *error = cycle;
       return nullptr;
     }
-    KeepDecodedAhead(loaded);
+    KeepDecodedAhead(loaded.ahead);
     ++parseCount_;
     building_.emplace_back(path, loaded.display);
     BuildResult built = BuildObjectTree(world_, registry_, this, loaded.tree, loaded.display);

@@ -112,6 +112,8 @@ class ResourceStore final : public AssetSource {
     std::string extension;  // lower case, with the dot
   };
   struct AheadPlan;
+  // Assets decoded ahead, each with what its own read gave.
+  using DecodedAhead = std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>>;
   std::optional<Located> Locate(std::string_view path, std::type_index type, std::string* error) const;
   static std::optional<Located> LocateIn(const std::filesystem::path& root, std::string_view path,
                                          std::type_index type, std::string* error);
@@ -121,11 +123,11 @@ class ResourceStore final : public AssetSource {
                                                                 std::string path, std::string display,
                                                                 std::shared_ptr<const AheadPlan> ahead);
   // Reads and decodes the leaf assets (not trees) not among `cached`, several at once.
-  static std::vector<std::pair<AssetReference, std::shared_ptr<ResourceRequest::Loaded>>> DecodeAll(
-      const std::filesystem::path& root, const std::vector<AssetReference>& assets,
-      const std::set<std::string, std::less<>>& cached);
-  // Caches what a tree's reader decoded ahead, unless the store has it already.
-  void KeepDecodedAhead(ResourceRequest::Loaded& loaded);
+  static DecodedAhead DecodeAll(const std::filesystem::path& root, const std::vector<AssetReference>& assets,
+                                const std::set<std::string, std::less<>>& cached);
+  // Caches what was decoded ahead, unless the store has it already, and empties the list.
+  void KeepDecodedAhead(DecodedAhead& ahead);
+  std::set<std::string, std::less<>> CachedKeys() const;
   std::shared_ptr<Asset> Finish(const std::string& path, std::type_index type, ResourceRequest::Loaded& loaded,
                                 std::string* error);
   std::shared_ptr<Asset> FromCache(const std::string& key) const;
