@@ -41,6 +41,13 @@ def fail(message):
     sys.exit(1)
 
 
+def source_files(folder, extension):
+    """(name without the extension, path) of each `extension` file in `folder`, by name; none when
+    the folder is missing."""
+    names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    return [(n[:-len(extension)], os.path.join(folder, n)) for n in names if n.endswith(extension)]
+
+
 def run(args, **kw):
     try:
         subprocess.run(args, check=True, **kw)
@@ -80,16 +87,12 @@ def pages_of(tree, found, where):
 def story_pages(content):
     found = {}
     pages = os.path.join(content, "resources", "Pages")
-    for name in sorted(os.listdir(pages)) if os.path.isdir(pages) else []:
-        if name.endswith(".yaml"):
-            path = os.path.join(pages, name)
-            pages_of(yaml.safe_load(open(path, encoding="utf-8")), found, path)
+    for _, path in source_files(pages, ".yaml"):
+        pages_of(yaml.safe_load(open(path, encoding="utf-8")), found, path)
     scenes = os.path.join(content, "scenes")
-    for name in sorted(os.listdir(scenes)) if os.path.isdir(scenes) else []:
-        if name.endswith(".yaml"):
-            path = os.path.join(scenes, name)
-            for tree in (yaml.safe_load(open(path, encoding="utf-8")) or {}).get("objects") or []:
-                pages_of(tree, found, path)
+    for _, path in source_files(scenes, ".yaml"):
+        for tree in (yaml.safe_load(open(path, encoding="utf-8")) or {}).get("objects") or []:
+            pages_of(tree, found, path)
     return found
 
 
@@ -192,11 +195,8 @@ def render_voice(voice, tempo, work, tag):
 
 def build_music(content, sources, work):
     folder = os.path.join(sources, "music")
-    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
-        if not name.endswith(".notes"):
-            continue
-        track = name[:-len(".notes")]
-        tempo, voices, beats = read_notes(os.path.join(folder, name))
+    for track, path in source_files(folder, ".notes"):
+        tempo, voices, beats = read_notes(path)
         rendered = [render_voice(v, tempo, work, "%s-%d" % (track, i)) for i, v in enumerate(voices)]
         once = os.path.join(work, track + "-once.wav")
         if len(rendered) == 1:
@@ -247,11 +247,8 @@ JOIN = 1.0  # seconds of cross-fade where the loop meets itself
 
 def build_ambience(content, sources, work):
     folder = os.path.join(sources, "ambience")
-    for file in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
-        if not file.endswith(".recipe"):
-            continue
-        name = file[:-len(".recipe")]
-        seconds, recipe, peak = read_recipe(os.path.join(folder, file))
+    for name, path in source_files(folder, ".recipe"):
+        seconds, recipe, peak = read_recipe(path)
         raw = os.path.join(work, name + "-raw.wav")
         total = seconds + JOIN
         run(["sox", "-R", "-n", "-r", str(RATE_HZ), "-c", "1"] + FLOAT + [raw] +
@@ -282,11 +279,8 @@ def build_sounds(content, sources, work):
     """Short one-shot sounds from sounds/*.recipe (the recipe form of the ambience, played once:
     no loop join), faded in and out so they start and end without a click."""
     folder = os.path.join(sources, "sounds")
-    for file in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
-        if not file.endswith(".recipe"):
-            continue
-        name = file[:-len(".recipe")]
-        seconds, recipe, peak = read_recipe(os.path.join(folder, file))
+    for name, path in source_files(folder, ".recipe"):
+        seconds, recipe, peak = read_recipe(path)
         if peak == AMBIENCE_PEAK:  # the recipe names no level of its own
             peak = SOUND_PEAK
         raw = os.path.join(work, name + "-raw.wav")
@@ -312,14 +306,11 @@ def svg_size(path):
 
 def build_art(content, sources, work):
     folder = os.path.join(sources, "art")
-    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
-        if not name.endswith(".svg"):
-            continue
-        src = os.path.join(folder, name)
+    for stem, src in source_files(folder, ".svg"):
         width, height = svg_size(src)
-        out = os.path.join(content, "resources", "Sprites", name[:-4] + ".png")
+        out = os.path.join(content, "resources", "Sprites", stem + ".png")
         os.makedirs(os.path.dirname(out), exist_ok=True)
-        png = os.path.join(work, name[:-4] + ".png")
+        png = os.path.join(work, stem + ".png")
         run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", png, src])
         run(["optipng", "-quiet", "-o2", "-strip", "all", png])
         shutil.copy(png, out)
