@@ -239,6 +239,7 @@ void FlennConf::LoadFromFIle() {
   engine::Platform* platform = RunningPlatform();
   if (!platform) return;
   engine::PersistentFiles& files = platform->files();
+  files.RemoveTemporaryFiles(kCacheFolder);  // a save killed before its rename
   if (!files.FileExists(CachePath())) {
     SaveToFile();
     return;

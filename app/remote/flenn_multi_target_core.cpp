@@ -176,6 +176,14 @@ engine::Routine FlennMultiTargetCore::UpdateScale(float cubeScaleFactorTp) {
     // Someone rescaled (or replaced) the description during the wait, to a factor at least as
     // new as ours: writing our older text now would undo it.
     if (s_descriptionWrites != writesAtRead) co_return;
+    // The SDK root hands the core its configured factor at its first frame, during the wait.
+    // When that factor is the one already stored, nothing was rewritten, and writing the
+    // creation-time factor now would change the description back and forth on every start.
+    float factor = FlennCubeCore::CurrentScaleFactor();
+    if (factor != cubeScaleFactorTp) {
+      if (factor == 0 || FlennUtility::GetFloat("cubeScaleFactor") == factor) co_return;
+      cubeScaleFactorTp = factor;
+    }
     files = Files();
     if (!files) co_return;
     if (debug) engine::Log::Info("--- UpdateScale");
@@ -360,6 +368,10 @@ void FlennMultiTargetCore::Awake() {
   s_dataSet = files->FullPath(kDescriptionPath);
   files->CreateDirectory(PATH_MultiFile);
   files->CreateDirectory(PATH_FlennPrefs);
+  // Writes killed before their rename leave hidden temporary files (a half-written data file is
+  // megabytes); nothing is being written at creation, so every one of them is stale.
+  files->RemoveTemporaryFiles(PATH_MultiFile);
+  files->RemoveTemporaryFiles(PATH_FlennPrefs);
   RecoverInterruptedInstall();
 
   float current = FlennCubeCore::CurrentScaleFactor();

@@ -336,6 +336,9 @@ void HeadsetCompatibilityCore::Awake() {
     files->CreateDirectory(PATH_HeadsetThumbFile);
     files->CreateDirectory(PATH_HeadsetConfFile);
     files->CreateDirectory(PATH_FlennPrefs);
+    // Downloads killed between their write and their rename.
+    files->RemoveTemporaryFiles(PATH_HeadsetThumbFile);
+    files->RemoveTemporaryFiles(PATH_HeadsetConfFile);
   }
 }
 

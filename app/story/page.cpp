@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/content/resource_store.h"
 #include "engine/content/template_asset.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 
 namespace {
@@ -127,6 +128,16 @@ void Page::Activate() {
     currentPage = Savable("currentPage", std::string());
     currentPage->SetString(gameObject()->name());
   }
+  SaveProgress();
+}
+
+void Page::SaveProgress() {
+  engine::PreferenceStore& store = Savable::Store();
+  if (store.dirty()) store.Save();
+}
+
+void Page::OnApplicationPause(bool paused) {
+  if (paused && _instance.get() == this) SaveProgress();
 }
 
 void Page::AddOption(Option* newOption) { options.emplace_back(newOption); }

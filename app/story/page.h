@@ -77,6 +77,7 @@ class Page : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
   void Activate();
   void AddOption(Option* newOption);
@@ -88,6 +89,9 @@ class Page : public engine::Behaviour {
 
   void ChangePage(Page* pageToActivate, engine::Vector3 nextPageTransform, bool newForceMusicChange);
   void ProcessVariables();
+  // Writes the preference store when it holds unsaved story progress: a phone app may be killed
+  // at any moment after it reaches a page or goes to the background.
+  static void SaveProgress();
   void SortOptions();
   void ProcessOptions();
   void AlignToCamera();

@@ -264,6 +264,24 @@ FileResult<std::vector<std::string>> PersistentFiles::List(std::string_view fold
   return result;
 }
 
+int PersistentFiles::RemoveTemporaryFiles(std::string_view folderAppPath) {
+  const auto full = Resolve(folderAppPath, "clear");
+  if (!full) return 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(*full, ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= 5 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+    std::error_code typeError;
+    if (it->is_directory(typeError) && !it->is_symlink(typeError)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  if (removed > 0) SyncFolder(*full);
+  return removed;
+}
+
 FileStatus PersistentFiles::Move(std::string_view fromAppPath, std::string_view toAppPath) {
   const auto from = Resolve(fromAppPath, "move");
   const auto to = Resolve(toAppPath, "move to");

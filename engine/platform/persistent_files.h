@@ -71,6 +71,12 @@ class PersistentFiles {
   // Like a shell, a wildcard does not match a leading "." (this also hides temporary files).
   FileResult<std::vector<std::string>> List(std::string_view folderAppPath, std::string_view pattern) const;
 
+  // Deletes the temporary files that writes leave behind when the process is killed between
+  // writing and renaming (".<name>.tmp", directly in `folderAppPath`; folders and other names are
+  // kept). Only safe while no write into that folder is under way, as at start-up. Returns how
+  // many were deleted.
+  int RemoveTemporaryFiles(std::string_view folderAppPath);
+
   // Renames `fromAppPath` to `toAppPath`, replacing a file already there in one atomic step.
   FileStatus Move(std::string_view fromAppPath, std::string_view toAppPath);
 

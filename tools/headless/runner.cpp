@@ -112,7 +112,9 @@ bool HeadlessRun::Prepare() {
     State& s = *state_;
     int frame = s.world ? s.world->frameCount() : 0;
     log_.push_back({frame, engine::LogLevelName(level), std::string(text)});
-    if (s.logFile.is_open()) s.logFile << frame << '\t' << engine::LogLevelName(level) << '\t' << text << '\n';
+    // Flushed line by line: a run that is killed keeps every line logged before the kill.
+    if (s.logFile.is_open())
+      s.logFile << frame << '\t' << engine::LogLevelName(level) << '\t' << text << '\n' << std::flush;
     if (s.transcript) s.transcript->OnLog(s.world ? s.world->timeAsDouble() : 0.0, level, std::string(text));
   });
   if (options_.transcript) st.transcript = std::make_unique<Transcript>(*options_.transcript);

@@ -241,6 +241,29 @@ TEST_F(DatasetCacheTest, StartCoreRescalesAtOnceAndIsNotUndoneByTheRescaleStarte
   EXPECT_EQ(core->cubeScaleFactor, 0.08f);
 }
 
+// The SDK root's configured factor differs from the core's default: the rescale that creation
+// starts with the default must not write it back over the configured one, start after start.
+TEST_F(DatasetCacheTest, FourStartsWithAConfiguredFactorWriteTheDescriptionOnlyOnce) {
+  network().SetReachable(false);
+  SeedCache(0.072f);
+  ino_t previous = Inode(kXml);
+  for (int start = 1; start <= 4; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    LoadSdkScene();                            // the core's default factor, 0.072
+    FlennCubeCore::instance()->StartCore(1);  // the SDK root's first frame
+    Advance(1);
+    EXPECT_EQ(DataFile(kXml), Description("1", "0.5"));
+    EXPECT_EQ(FlennUtility::GetFloat("cubeScaleFactor"), 1.0f);
+    if (start == 1) {
+      EXPECT_NE(Inode(kXml), previous);
+    } else {
+      EXPECT_EQ(Inode(kXml), previous);  // nothing written
+    }
+    previous = Inode(kXml);
+    world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+  }
+}
+
 TEST_F(DatasetCacheTest, StartCoreWithZeroOrTheCurrentFactorDoesNothing) {
   network().SetReachable(false);
   SeedCache(0.072f);
@@ -613,6 +636,24 @@ TEST_F(DatasetCacheTest, AnyTwoHundredReplyIsASuccessWithItsBody) {
   EXPECT_EQ(Requests("arg=FlennCube.xml"), 1);
   // The empty description is refused as no dataset, not as a failed download.
   EXPECT_TRUE(LoggedErrorStartingWith(log, "error - Downloaded dataset refused, the old dataset stays: "));
+}
+
+// Writes killed between their write and their rename leave hidden temporary files; the next
+// start clears them, and nothing else.
+TEST_F(DatasetCacheTest, TemporaryFilesOfKilledWritesAreClearedAtStart) {
+  network().SetReachable(false);
+  SeedCache(0.072f);
+  const char* leftovers[] = {"/pbsdkdata/multicube/.FlennCube.dat.new.tmp", "/PBSK/.PBSDK.tmp",
+                             "/pbsdkdata/playerprefs/.cubeScaleFactor.tmp",
+                             "/pbsdkdata/headset/thumb/.Flenn.thumb.tmp", "/pbsdkdata/headset/conf/.Other.conf.tmp"};
+  const char* kept[] = {"/pbsdkdata/multicube/notes.tmp", "/pbsdkdata/multicube/.tmp", "/PBSK/.keep",
+                        "/pbsdkdata/multicube/.folder.tmp/inside", "/elsewhere/.user.tmp"};
+  for (const char* path : leftovers) WriteDataFile(path, std::string(4096, 'x'));
+  for (const char* path : kept) WriteDataFile(path, "mine");
+  LoadSdkScene();
+  for (const char* path : leftovers) EXPECT_FALSE(DataFileExists(path)) << path;
+  for (const char* path : kept) EXPECT_EQ(DataFile(path), "mine") << path;
+  EXPECT_EQ(DataFile(kDat), BundledData());
 }
 
 TEST_F(DatasetCacheTest, ASecondCacheDestroysItsObject) {

@@ -494,6 +494,54 @@ children:
                                              "Setting Option text to: fromB"}));
 }
 
+// What the file on disk holds: a fresh store opened from it, as the next start would.
+std::string StoredString(const std::filesystem::path& file, const std::string& key) {
+  engine::PreferenceStore next;
+  EXPECT_TRUE(next.Open(file.string()));
+  return next.GetString(key);
+}
+
+// A phone app is killed without warning: the story's progress is on disk once a page has
+// activated, and once the app has gone to the background, without a quit.
+TEST(PageTest, ProgressIsOnDiskAfterEachActivationAndAPause) {
+  StoryWorld s;
+  test_support::TempFolder data;
+  const std::filesystem::path file = data.path() / "prefs.store";
+  ASSERT_TRUE(s.prefs().Open(file.string()));
+  s.AddCamera();
+  s.WritePage("A", R"(name: A
+components:
+  - {type: Page, start: true}
+  - {type: SetVariable, variableName: label, savableType: String, stringValue: fromA}
+children:
+  - name: Frame
+  - name: ToB
+    components: [{type: Option, linkedPage: B, preferredDirection: Left}]
+)");
+  s.WritePage("B", R"(name: B
+components:
+  - {type: Page}
+  - {type: SetVariable, variableName: label, savableType: String, stringValue: fromB}
+children: [{name: Frame}]
+)");
+  Page* a = StartAndActivate(s, "A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(StoredString(file, StoryKey("label")), "fromA");
+  s.Pose(*a, Quaternion::Euler(0, 5, 0));
+  ASSERT_TRUE(s.RunTrackedUntil([&] { return a->optionsUnlocked; }, 600));
+  s.RunTracked(5);
+  s.Pose(*a, Quaternion::Euler(0, -90, 0));
+  s.RunTracked(1);
+  ASSERT_EQ(Page::_instance->gameObject()->name(), "B");
+  EXPECT_EQ(StoredString(file, StoryKey("label")), "fromB");
+
+  s.prefs().SetString(StoryKey("later"), "set by a component");
+  s.world.SetPaused(true);
+  s.world.Step();
+  EXPECT_EQ(StoredString(file, StoryKey("later")), "set by a component");
+  EXPECT_FALSE(s.prefs().dirty());
+}
+
 TEST(PageTest, PagesRunOnTheBundledCubeDisplays) {
   for (bool twoD : {false, true}) {
     StoryWorld s({}, story_test::Displays::Bundled);

@@ -276,6 +276,7 @@ TEST_F(PreferenceStoreTest, CrashBetweenWriteAndRenameKeepsTheOldStore) {
   EXPECT_TRUE(log.lines().empty());
   EXPECT_EQ(restarted.GetInt("page"), 1);
   EXPECT_FALSE(restarted.HasKey("new"));
+  EXPECT_FALSE(fs::exists(*temporary)) << "the killed save's leftover goes when the store opens";
 
   // The leftover temporary file does not get in the way of the next save, and goes with it.
   restarted.SetInt("page", 3);

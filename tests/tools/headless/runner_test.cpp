@@ -138,6 +138,32 @@ TEST_F(RunnerTest, EveryEventKindTwiceGivesTheSameLogToTheLine) {
   EXPECT_EQ(value, "0.072");
 }
 
+// A run may be killed at any frame: what it has logged must already be in the file by then.
+TEST_F(RunnerTest, TheLogFileHoldsEachLineByTheEndOfItsFrame) {
+  const std::string log = (dir.path() / "live.log").string();
+  std::string seenDuringTheRun;
+  std::ostringstream transcript, errors;
+  tools::RunOptions o;
+  o.content = (dir.path() / "content").string();
+  o.data = (dir.path() / "data").string();
+  o.script = (dir.path() / "script.yaml").string();
+  o.log = log;
+  o.transcript = &transcript;
+  o.errors = &errors;
+  o.observe = [&](World& world) {
+    if (world.frameCount() != 40) return;  // after the key press at 0.5 s, long before the end
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    seenDuringTheRun = text.str();
+  };
+  tools::HeadlessRun run(o);
+  ASSERT_EQ(run.Run(), 0) << errors.str();
+  ASSERT_FALSE(seenDuringTheRun.empty());
+  EXPECT_NE(seenDuringTheRun.find("\tinfo\tkey down left\n"), std::string::npos) << seenDuringTheRun;
+  EXPECT_EQ(seenDuringTheRun.back(), '\n');
+}
+
 TEST_F(RunnerTest, TheSimulatedUserAnswersThePluginsDialogWhileTheAppIsPaused) {
   Registry::Global()
       .Add<PermissionProbe>()
