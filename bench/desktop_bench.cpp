@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "desktop/audio/voice_mixer.h"
+#include "frontend/audio/voice_mixer.h"
 #include "desktop/front_end.h"
 #include "desktop/recording/screen_recorder.h"
 #include "engine/audio/audio_source.h"
@@ -43,7 +43,7 @@ class MeasuringDriver final : public tools::FrameDriver {
     glFinish();  // the frame is only done when its last pixel is
     frontEnd.EndFrame();
     if (++frames <= kWarmUpFrames) return;
-    const desktop::FrameStats& s = frontEnd.lastStats();
+    const frontend::FrameStats& s = frontEnd.lastStats();
     submitSeconds += s.submitSeconds;
     frameSeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
     maxDrawCalls = std::max(maxDrawCalls, s.drawCalls);
@@ -103,7 +103,7 @@ void BM_MixEightSources(benchmark::State& state) {
     source->Play();
   }
   world.Step();
-  desktop::VoiceMixer mixer;
+  frontend::VoiceMixer mixer;
   mixer.Update(engine::CollectAudioMix(world), false);
   std::vector<float> out(1024 * 2);
   mixer.Mix(out.data(), 1024);

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "desktop/window/driver_allocations.h"
+#include "desktop/input/sdl_input.h"
+#include "frontend/gl/driver_allocations.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -37,7 +38,7 @@ FrontEnd::~FrontEnd() {
   painter_.reset();
   input_.reset();
   renderer_.reset();  // GL objects go while the context is still there
-  DestroyRenderTarget(&screen_);
+  frontend::DestroyRenderTarget(&screen_);
 }
 
 bool FrontEnd::Start(engine::World& world, engine::Platform& platform, const FrontEndOptions& options,
@@ -64,7 +65,7 @@ bool FrontEnd::Start(engine::World& world, engine::Platform& platform, const Fro
   w.hidden = offscreen();
   w.vsync = !offscreen();
   if (!window_.Open(w, error)) return false;
-  renderer_ = std::make_unique<SceneRenderer>();
+  renderer_ = std::make_unique<frontend::SceneRenderer>();
   if (!renderer_->Init(error)) return false;
   // The AR background is whatever the platform's tracker shows of its camera (nothing for the
   // simulated one, nothing while its camera is off).
@@ -79,10 +80,10 @@ bool FrontEnd::Start(engine::World& world, engine::Platform& platform, const Fro
   screen->SetSize(pw, ph);
   screen->SetDpi(shape.dpi > 0 ? shape.dpi : window_.DisplayDpi());
 
-  input_ = std::make_unique<InputMapping>(engine::InputSource::Of(platform));
+  input_ = std::make_unique<frontend::InputMapping>(engine::InputSource::Of(platform));
   renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] { Render(); });
   if (!offscreen()) {
-    DriverAllocations driver;  // the gamepad layer and the sound server keep theirs to the end
+    frontend::DriverAllocations driver;  // the gamepad layer and the sound server keep theirs to the end
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The device plugin's desktop form, with its screens drawn in the window and its recordings
     // made here. Offscreen runs keep the scripted plugin: they are scripted throughout.
@@ -160,7 +161,7 @@ bool FrontEnd::BeginFrame(float* deltaTime) {
     if (e.type == SDL_QUIT) open = false;
     else if (e.type == SDL_WINDOWEVENT) HandleWindowEvent(e.window.event);
     else if (plugin_ && plugin_->front()) HandleScreenEvent(e);
-    else input_->Handle(e);
+    else HandleSdlInput(e, *input_);
   }
   input_->EndEvents(*deltaTime);
   FollowScreen();
@@ -170,8 +171,8 @@ bool FrontEnd::BeginFrame(float* deltaTime) {
 void FrontEnd::Render() {
   engine::ScreenService& screen = platform_->screen();
   if (screen_.width != screen.width() || screen_.height != screen.height() || !screen_.framebuffer) {
-    DestroyRenderTarget(&screen_);
-    MakeRenderTarget(screen.width(), screen.height(), &screen_);
+    frontend::DestroyRenderTarget(&screen_);
+    frontend::MakeRenderTarget(screen.width(), screen.height(), &screen_);
   }
   if (!screen_.framebuffer) return;
   stats_ = renderer_->Render(*world_, screen_);
@@ -184,7 +185,7 @@ void FrontEnd::EndFrame() {
   if (input_->TakeScreenshotRequest()) SaveScreenshotToDataFolder();
   if (offscreen()) return;
   if (recorder_ && recorder_->running()) {
-    Frame f = ReadFrame(screen_);
+    frontend::Frame f = frontend::ReadFrame(screen_);
     recorder_->PushFrame(f.rgba.data(), f.width, f.height,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - recordingStart_).count());
   }
@@ -208,7 +209,7 @@ void FrontEnd::SaveScreenshotToDataFolder() {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
   std::string path = (folder / ("cubestory-" + std::string(stamp) + "-" + std::to_string(world_->frameCount()) + ".png")).string();
   std::string error;
-  if (WritePng(path, ReadFrame(screen_), &error)) engine::Log::Info("Screenshot saved: " + path);
+  if (frontend::WritePng(path, frontend::ReadFrame(screen_), &error)) engine::Log::Info("Screenshot saved: " + path);
   else engine::Log::Warning("Screenshot not saved: " + error);
 }
 
@@ -239,7 +240,7 @@ void FrontEnd::HandleScreenEvent(const SDL_Event& e) {
     if (hit >= 0) plugin_->Choose(hit);
   }
   // A finger or button lifted over the screen still lifts in the app, which saw it go down.
-  if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) input_->Handle(e);
+  if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) HandleSdlInput(e, *input_);
 }
 
 bool FrontEnd::StartRecording(bool deviceResolution, int resolution, int frameRate) {
@@ -289,17 +290,17 @@ void FrontEnd::Detach() {
   renderHook_ = -1;
 }
 
-Frame FrontEnd::ReadScreen() const { return ReadFrame(screen_); }
+frontend::Frame FrontEnd::ReadScreen() const { return frontend::ReadFrame(screen_); }
 
-Frame FrontEnd::ReadTexture(const std::shared_ptr<engine::RenderTexture>& texture) const {
-  const RenderTarget* target = renderer_ && texture ? renderer_->textures().FindTarget(texture) : nullptr;
-  return target ? ReadFrame(*target) : Frame{};
+frontend::Frame FrontEnd::ReadTexture(const std::shared_ptr<engine::RenderTexture>& texture) const {
+  const frontend::RenderTarget* target = renderer_ && texture ? renderer_->textures().FindTarget(texture) : nullptr;
+  return target ? frontend::ReadFrame(*target) : frontend::Frame{};
 }
 
 bool FrontEnd::Finish(std::string* error) {
   if (options_.screenshot.empty()) return true;
   if (framesDrawn_ == 0) Render();  // no frame ran: show the scene as it stands
-  return WritePng(options_.screenshot, ReadFrame(screen_), error);
+  return frontend::WritePng(options_.screenshot, frontend::ReadFrame(screen_), error);
 }
 
 }  // namespace desktop

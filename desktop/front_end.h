@@ -15,10 +15,12 @@
 #include "desktop/device/screen_painter.h"
 #include "desktop/device_shape.h"
 #include "desktop/recording/screen_recorder.h"
-#include "desktop/input/input_mapping.h"
-#include "desktop/render/scene_renderer.h"
-#include "desktop/screenshot.h"
+#include "frontend/input/input_mapping.h"
+#include "frontend/render/scene_renderer.h"
+#include "frontend/render/screenshot.h"
 #include "desktop/window/gl_window.h"
+
+union SDL_Event;
 
 namespace engine {
 class World;
@@ -54,12 +56,12 @@ class FrontEnd {
 
   bool offscreen() const { return !options_.screenshot.empty(); }
   const std::string& rendererName() const { return window_.rendererName(); }
-  const FrameStats& lastStats() const { return stats_; }
+  const frontend::FrameStats& lastStats() const { return stats_; }
   // What the last frame drew.
-  Frame ReadScreen() const;
+  frontend::Frame ReadScreen() const;
   // What the last frame drew into a render texture (the headset view's, say); empty when the
   // renderer has not drawn into it.
-  Frame ReadTexture(const std::shared_ptr<engine::RenderTexture>& texture) const;
+  frontend::Frame ReadTexture(const std::shared_ptr<engine::RenderTexture>& texture) const;
 
  private:
   void Render();
@@ -75,15 +77,15 @@ class FrontEnd {
   engine::Platform* platform_ = nullptr;
   FrontEndOptions options_;
   GlWindow window_;
-  std::unique_ptr<SceneRenderer> renderer_;
-  std::unique_ptr<InputMapping> input_;
+  std::unique_ptr<frontend::SceneRenderer> renderer_;
+  std::unique_ptr<frontend::InputMapping> input_;
   std::unique_ptr<AudioOutput> audio_;
   DesktopDevicePlugin* plugin_ = nullptr;  // owned by the platform
   std::unique_ptr<ScreenPainter> painter_;
   std::unique_ptr<ScreenRecorder> recorder_;
   std::chrono::steady_clock::time_point recordingStart_;
-  RenderTarget screen_;
-  FrameStats stats_;
+  frontend::RenderTarget screen_;
+  frontend::FrameStats stats_;
   int renderHook_ = -1;
   int framesDrawn_ = 0;
   std::chrono::steady_clock::time_point frameStart_;

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
-#include "tools/simulated_cube.h"
+#include "frontend/cube/simulated_cube.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include "desktop/tracker/camera_ar_tracker.h"
 #endif
@@ -35,7 +35,7 @@ class WindowDriver final : public FrameDriver {
   // The camera tracker that replaces the simulated one when the run starts.
   std::unique_ptr<engine::ArTracker> tracker_;
   std::string content_;  // without a camera: whose dataset names the cube held in view
-  SimulatedCube cube_;
+  frontend::SimulatedCube cube_;
   bool BeginFrame(float* deltaTime) override { return frontEnd_.BeginFrame(deltaTime); }
   void EndFrame() override { frontEnd_.EndFrame(); }
   bool Finish(std::string* error) override { return frontEnd_.Finish(error); }

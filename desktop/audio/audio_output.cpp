@@ -2,22 +2,22 @@
 
 #include <SDL.h>
 
-#include "desktop/window/driver_allocations.h"
+#include "frontend/gl/driver_allocations.h"
 
 namespace desktop {
 
 AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open(std::string* error) {
-  DriverAllocations driver;  // the sound server's client keeps a few of its own
+  frontend::DriverAllocations driver;  // the sound server's client keeps a few of its own
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = std::string("no audio: ") + SDL_GetError();
     return false;
   }
   SDL_AudioSpec want{};
-  want.freq = VoiceMixer::kRate;
+  want.freq = frontend::VoiceMixer::kRate;
   want.format = AUDIO_F32SYS;
-  want.channels = VoiceMixer::kChannels;
+  want.channels = frontend::VoiceMixer::kChannels;
   want.samples = kBufferFrames;
   want.callback = &AudioOutput::Fill;
   want.userdata = this;
@@ -36,7 +36,7 @@ bool AudioOutput::Open(std::string* error) {
 
 void AudioOutput::Close() {
   if (device_ == 0) return;
-  DriverAllocations driver;
+  frontend::DriverAllocations driver;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -49,7 +49,7 @@ void AudioOutput::SetTap(Tap tap) {
 
 void AudioOutput::Fill(void* self, unsigned char* stream, int bytes) {
   auto* out = static_cast<AudioOutput*>(self);
-  int frames = bytes / static_cast<int>(sizeof(float) * VoiceMixer::kChannels);
+  int frames = bytes / static_cast<int>(sizeof(float) * frontend::VoiceMixer::kChannels);
   float* samples = reinterpret_cast<float*>(stream);
   out->mixer_.Mix(samples, frames);
   std::lock_guard<std::mutex> lock(out->tapMutex_);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "desktop/audio/voice_mixer.h"
+#include "frontend/audio/voice_mixer.h"
 
 namespace desktop {
 
@@ -24,13 +24,13 @@ class AudioOutput {
   bool Open(std::string* error);
   void Close();
   bool open() const { return device_ != 0; }
-  VoiceMixer& mixer() { return mixer_; }
+  frontend::VoiceMixer& mixer() { return mixer_; }
   void SetTap(Tap tap);
 
  private:
   static void Fill(void* self, unsigned char* stream, int bytes);
 
-  VoiceMixer mixer_;
+  frontend::VoiceMixer mixer_;
   unsigned int device_ = 0;
   std::mutex tapMutex_;
   Tap tap_;

@@ -14,11 +14,11 @@ namespace {
 constexpr float kButtonWidth = 150, kButtonHeight = 44, kGap = 16, kPadding = 24;
 constexpr int kTitleSize = 26, kMessageSize = 20, kButtonTextSize = 20;
 
-void Box(DrawList& list, GLuint white, const engine::Rect& r, const engine::Color& c) {
+void Box(frontend::DrawList& list, GLuint white, const engine::Rect& r, const engine::Color& c) {
   engine::Vector3 corners[4] = {{r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0},
                                 {r.x + r.width, r.y, 0}};
   engine::Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  list.Use(white, DepthMode::Off);
+  list.Use(white, frontend::DepthMode::Off);
   list.Quad(corners, uv, c);
 }
 
@@ -51,7 +51,7 @@ int ButtonAt(const ScreenLayout& layout, float x, float y) {
 
 bool ScreenPainter::Init(std::string* error) {
   if (!shader_.Build(error)) return false;
-  list_ = std::make_unique<DrawList>();
+  list_ = std::make_unique<frontend::DrawList>();
   std::ifstream in(kFontPath, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!bytes.empty()) font_ = engine::DecodeFont(std::move(bytes)).asset;
@@ -68,19 +68,19 @@ float ScreenPainter::TextWidth(const std::string& text, int pixelSize) const {
 void ScreenPainter::Text(const std::string& text, float x, float baseline, int pixelSize, const engine::Color& color) {
   if (!font_) return;
   for (char32_t ch : engine::DecodeUtf8(text)) {
-    const GlyphImage& g = glyphs_.Glyph(font_, engine::FontStyle::Normal, pixelSize, ch);
+    const frontend::GlyphImage& g = glyphs_.Glyph(font_, engine::FontStyle::Normal, pixelSize, ch);
     if (g.texture) {
       float x0 = std::round(x + g.left), y1 = std::round(baseline) + g.top;
       engine::Vector3 corners[4] = {{x0, y1 - g.height, 0}, {x0, y1, 0}, {x0 + g.width, y1, 0}, {x0 + g.width, y1 - g.height, 0}};
       engine::Vector2 uv[4] = {{g.u0, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}};
-      list_->Use(g.texture, DepthMode::Off);
+      list_->Use(g.texture, frontend::DepthMode::Off);
       list_->Quad(corners, uv, color);
     }
     x += font_->GetCharacterAdvance(ch, pixelSize);
   }
 }
 
-void ScreenPainter::Paint(const PluginScreen& screen, const RenderTarget& target) {
+void ScreenPainter::Paint(const PluginScreen& screen, const frontend::RenderTarget& target) {
   ScreenLayout l = LayOutScreen(screen, target.width, target.height);
   const float u = l.unit;
   GLuint white = textures_.white();

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "desktop/device/desktop_device_plugin.h"
-#include "desktop/gl/glyph_atlas.h"
-#include "desktop/gl/gpu_textures.h"
-#include "desktop/gl/quad_shader.h"
-#include "desktop/render/draw_list.h"
+#include "frontend/gl/glyph_atlas.h"
+#include "frontend/gl/gpu_textures.h"
+#include "frontend/gl/quad_shader.h"
+#include "frontend/render/draw_list.h"
 #include "engine/assets/font.h"
 #include "engine/math/rect.h"
 
@@ -33,16 +33,16 @@ class ScreenPainter {
   static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   bool Init(std::string* error);
-  void Paint(const PluginScreen& screen, const RenderTarget& target);
+  void Paint(const PluginScreen& screen, const frontend::RenderTarget& target);
 
  private:
   void Text(const std::string& text, float x, float baseline, int pixelSize, const engine::Color& color);
   float TextWidth(const std::string& text, int pixelSize) const;
 
-  QuadShader shader_;
-  GpuTextures textures_;
-  GlyphAtlas glyphs_;
-  std::unique_ptr<DrawList> list_;
+  frontend::QuadShader shader_;
+  frontend::GpuTextures textures_;
+  frontend::GlyphAtlas glyphs_;
+  std::unique_ptr<frontend::DrawList> list_;
   std::shared_ptr<engine::Font> font_;
 };
 

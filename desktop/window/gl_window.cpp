@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop/gl/gpu_textures.h"
-#include "desktop/window/driver_allocations.h"
+#include "frontend/gl/gpu_textures.h"
+#include "frontend/gl/driver_allocations.h"
 
 namespace desktop {
 
@@ -28,7 +28,7 @@ bool DisplayAvailable(std::string* why) {
 }
 
 GlWindow::~GlWindow() {
-  DriverAllocations driver;
+  frontend::DriverAllocations driver;
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   // SDL's video stays up to the end of the process: shutting it down unloads the GL driver, whose
@@ -36,7 +36,7 @@ GlWindow::~GlWindow() {
 }
 
 bool GlWindow::Open(const WindowOptions& options, std::string* error) {
-  DriverAllocations driver;
+  frontend::DriverAllocations driver;
   // Hidden work needs no display: SDL's offscreen driver draws through EGL without one, and
   // probing the display servers first only costs time (unless the caller chose a driver).
   if (options.hidden && !std::getenv("SDL_VIDEODRIVER") && !SDL_WasInit(SDL_INIT_VIDEO))
@@ -46,8 +46,8 @@ bool GlWindow::Open(const WindowOptions& options, std::string* error) {
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -60,7 +60,8 @@ bool GlWindow::Open(const WindowOptions& options, std::string* error) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    *error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+    *error = std::string(options.gles ? "cannot make an OpenGL ES 3.0 context: " : "cannot make an OpenGL 3.3 core context: ") +
+             SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
@@ -89,8 +90,8 @@ float GlWindow::DisplayDpi() const {
   return 96.0f;
 }
 
-void GlWindow::Present(const RenderTarget& screen) {
-  DriverAllocations driver;  // the first swap sets up the driver's presentation
+void GlWindow::Present(const frontend::RenderTarget& screen) {
+  frontend::DriverAllocations driver;  // the first swap sets up the driver's presentation
   int w = 0, h = 0;
   PixelSize(&w, &h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);

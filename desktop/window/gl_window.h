@@ -1,12 +1,16 @@
 #pragma once
-// The SDL window with its OpenGL 3.3 core context. Only one lives at a time.
+// The SDL window with its OpenGL 3.3 core context (or, asked for, a GLES 3.0 one: the context the
+// browser's WebGL 2 is, for trying the shared renderer on what the web form has). Only one lives at
+// a time.
 #include <string>
 
 struct SDL_Window;
 
-namespace desktop {
-
+namespace frontend {
 struct RenderTarget;
+}
+
+namespace desktop {
 
 // Whether SDL finds a real display. Its offscreen and dummy drivers count only when asked for by
 // SDL_VIDEODRIVER (tests do); SDL falls back to them by itself on a machine without a display.
@@ -18,6 +22,7 @@ struct WindowOptions {
   int height = 720;
   bool hidden = false;  // offscreen work: nothing is shown
   bool vsync = true;
+  bool gles = false;  // a GLES 3.0 context instead of GL 3.3 core
 };
 
 class GlWindow {
@@ -36,7 +41,7 @@ class GlWindow {
   // The screen's density: the display's, else 96.
   float DisplayDpi() const;
   // Shows `screen` in the window and swaps buffers.
-  void Present(const RenderTarget& screen);
+  void Present(const frontend::RenderTarget& screen);
   SDL_Window* window() const { return window_; }
   // GL_RENDERER and GL_VERSION of the context, e.g. "llvmpipe (LLVM 15.0.6, 256 bits), 4.5 (Core Profile) Mesa".
   const std::string& rendererName() const { return renderer_; }

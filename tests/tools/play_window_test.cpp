@@ -253,7 +253,7 @@ TEST(PlayWindowTest, CameraVideoIsDrawnIntoTheHeadsetRenderTexture) {
   o.transcript = &transcript;
   o.errors = &errors;
   o.driver = &driver;
-  desktop::Frame texture;
+  frontend::Frame texture;
   float fieldOfView = 0, shape = 0;
   std::optional<engine::Vector3> content;  // where the scene draws the hub's content, in texture pixels
   o.observe = [&](engine::World& world) {

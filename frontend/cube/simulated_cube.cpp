@@ -1,0 +1,62 @@
+#include "frontend/cube/simulated_cube.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/ar/ar_types.h"
+#include "engine/platform/ar/dataset_description.h"
+#include "engine/platform/ar/simulated_ar_tracker.h"
+#include "engine/platform/platform.h"
+
+namespace frontend {
+
+namespace {
+
+// A printed cube's edge; a cube target's face is one such edge wide.
+constexpr double kPrintedEdgeMetres = 0.072;
+
+}  // namespace
+
+bool SimulatedCube::Show(engine::Platform& platform, const std::string& contentFolder) {
+  auto* tracker = dynamic_cast<engine::SimulatedArTracker*>(&platform.arTracker());
+  if (!tracker) return false;
+  const std::filesystem::path xml =
+      std::filesystem::path(contentFolder.empty() ? "content" : contentFolder) / "resources" / "FlennCube.xml";
+  std::ifstream in(xml, std::ios::binary);
+  std::error_code ec;
+  if (!in || std::filesystem::file_size(xml, ec) > engine::kMaxDatasetDescriptionBytes) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  engine::DatasetParseResult parsed = engine::ParseDatasetDescription(text.str(), xml.string());
+  if (!parsed || parsed.description->cubeTargets.empty()) return false;
+  float edge = 1;
+  const engine::DatasetCubeTarget& first = parsed.description->cubeTargets.front();
+  if (!first.parts.empty())
+    if (const engine::DatasetImageTarget* face = parsed.description->FindImageTarget(first.parts.front().name))
+      edge = face->size.x;
+  distance_ = static_cast<float>(kDistanceMetres / kPrintedEdgeMetres) * edge;
+  tracker_ = tracker;
+  cubes_.clear();
+  for (const engine::DatasetCubeTarget& cube : parsed.description->cubeTargets) cubes_.push_back(cube.name);
+  Place();
+  for (const std::string& name : cubes_) tracker_->SetStatus(name, engine::ArTrackableStatus::Tracked);
+  return true;
+}
+
+void SimulatedCube::Step(float deltaTime, bool left, bool right, bool up, bool down) {
+  if (!tracker_) return;
+  // As the story's keyboard turner turns a cube: right wins over left, down over up.
+  const float step = kDegreesPerSecond * deltaTime;
+  const float horizontal = right ? step : left ? -step : 0;
+  const float vertical = down ? step : up ? -step : 0;
+  rotation_ = engine::Quaternion::Euler({vertical, horizontal, 0}) * rotation_;
+  tremor_ = -tremor_;
+  Place();
+}
+
+void SimulatedCube::Place() {
+  for (const std::string& name : cubes_) tracker_->SetPose(name, engine::Vector3(tremor_, 0, distance_), rotation_);
+}
+
+}  // namespace frontend
