@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/remote/conf_entries.h"
 #include "app/remote/flenn_multi_target_core.h"
 #include "app/sdk/download_limits.h"
 #include "app/sdk/headset_compatibility_core.h"
+#include "engine/platform/ar/dataset_data.h"
 
 namespace {
 std::atomic<long long> g_live{0};
@@ -82,7 +84,8 @@ void BM_DescriptionAtItsLimit(benchmark::State& state) {
   std::string reply = Description(limits::kDescriptionBytes - 4096);
   MeasurePeak(state, reply, [](const std::string& text) {
     std::string scaled = FlennMultiTargetCore::ScaleFactorTheXML(text, 0.072f);
-    benchmark::DoNotOptimize(FlennMultiTargetCore::DatasetRefusal(scaled, 1, "bench"));
+    static const std::vector<std::uint8_t> data = engine::MakeDatasetData({});
+    benchmark::DoNotOptimize(FlennMultiTargetCore::DatasetRefusal(scaled, data, "bench"));
   });
 }
 BENCHMARK(BM_DescriptionAtItsLimit)->Iterations(1)->Unit(benchmark::kMillisecond);

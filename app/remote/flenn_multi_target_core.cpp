@@ -12,6 +12,7 @@
 #include "app/sdk/sdk_requests.h"
 #include "engine/assets/text_asset.h"
 #include "engine/content/resource_store.h"
+#include "engine/platform/ar/dataset_data.h"
 #include "engine/platform/ar/dataset_description.h"
 #include "engine/platform/http.h"
 #include "engine/platform/network.h"
@@ -208,8 +209,9 @@ void FlennMultiTargetCore::StopUpdates(const std::string& why) {
   s_updatesStopped = true;
 }
 
-std::string FlennMultiTargetCore::DatasetRefusal(std::string_view description, std::size_t dataBytes,
+std::string FlennMultiTargetCore::DatasetRefusal(std::string_view description, std::span<const std::uint8_t> data,
                                                  std::string_view source) {
+  const std::size_t dataBytes = data.size();
   // Sizes before parsing: the parser's tree costs many times the text.
   if (description.size() > limits::kDescriptionBytes)
     return "FlennCube.xml has " + std::to_string(description.size()) + " bytes, more than the " +
@@ -221,7 +223,7 @@ std::string FlennMultiTargetCore::DatasetRefusal(std::string_view description, s
   engine::DatasetParseResult parsed = engine::ParseDatasetDescription(description, source);
   if (!parsed) return LogText(parsed.error);
   if (parsed.description->trackables.empty()) return "FlennCube.xml describes no target";
-  return std::string();
+  return engine::DatasetDataRefusal(data, "FlennCube.dat");
 }
 
 std::string FlennMultiTargetCore::CommitInstall(const std::string& version, int checkTime) {
@@ -281,7 +283,7 @@ void FlennMultiTargetCore::RecoverInterruptedInstall() {
   } else if (!data) {
     refusal = data.error;
   } else {
-    refusal = DatasetRefusal(*description.value, data.value->size(), "interrupted install of FlennCube.xml");
+    refusal = DatasetRefusal(*description.value, *data.value, "interrupted install of FlennCube.xml");
   }
   if (!refusal.empty()) {
     engine::Log::Error("FlennMultiTargetCore: the interrupted dataset install of version \"" + LogText(version) +
@@ -318,7 +320,7 @@ void FlennMultiTargetCore::RecoverInterruptedInstall() {
 
 FlennMultiTargetCore::InstallOutcome FlennMultiTargetCore::InstallDownloadedDataset(
     const std::string& scaledXml, std::span<const std::uint8_t> data) {
-  if (std::string refusal = DatasetRefusal(scaledXml, data.size(), "downloaded FlennCube.xml"); !refusal.empty()) {
+  if (std::string refusal = DatasetRefusal(scaledXml, data, "downloaded FlennCube.xml"); !refusal.empty()) {
     engine::Log::Error("error - Downloaded dataset refused, the old dataset stays: " + refusal);
     return InstallOutcome::kRefused;
   }
@@ -423,6 +425,12 @@ engine::Routine FlennMultiTargetCore::CheckUpdate() {
     co_return;
   }
   std::string version = request->text();
+  if (std::string refusal = VersionTextRefusal(version); !refusal.empty()) {
+    engine::Log::Error("error - Dataset version reply refused, the old dataset stays: " + refusal + " (\"" +
+                       LogText(version.substr(0, 64)) + "\")");
+    Invoke("StartCheckUpdate", kCheckRetrySeconds);
+    co_return;
+  }
   if (version != currVersion) {
     newVersion = std::move(version);
     StartUpdateFiles();

@@ -64,7 +64,7 @@ class FlennMultiTargetCore : public engine::Behaviour {
   // Why a downloaded pair may not become the live dataset, or "" when it may: the description
   // must be within the tracker's size limit and parse as a dataset with a target, the data file
   // must be neither empty nor over its limit. `source` opens a parse error.
-  static std::string DatasetRefusal(std::string_view description, std::size_t dataBytes,
+  static std::string DatasetRefusal(std::string_view description, std::span<const std::uint8_t> data,
                                     std::string_view source);
 
   // Rescales the cached description to `cubeScaleFactorTp` now (first-run copy when missing).

@@ -23,6 +23,13 @@ namespace FlennCube {
 
 namespace {
 
+// The signatures the picker's image decoder reads: PNG, and JPEG's start of image.
+bool LooksLikeAnImage(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() >= sizeof(kPng) && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return true;
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
 engine::Platform* RunningPlatform() { return FlennCube::RunningPlatform("HeadsetCompatibilityCore"); }
 
 engine::PersistentFiles* Files() { return PlatformFiles("HeadsetCompatibilityCore"); }
@@ -388,6 +395,12 @@ engine::Routine HeadsetCompatibilityCore::CheckUpdate() {
     co_return;
   }
   std::string version = request->text();
+  if (std::string refusal = VersionTextRefusal(version); !refusal.empty()) {
+    engine::Log::Error("error - Headset version reply refused, the library stays: " + refusal + " (\"" +
+                       LogText(version.substr(0, 64)) + "\")");
+    Invoke("StartCheckUpdate", kCheckRetrySeconds);
+    co_return;
+  }
   if (version != currVersion) {
     newVersion = std::move(version);
     StartUpdateFiles();
@@ -420,6 +433,16 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
                  true);
     co_return;
   }
+  // Removing stale headsets trusts the list: one that is not a list of names (an HTML page) must
+  // not empty the library.
+  for (const std::string& name : names) {
+    if (std::string refusal = VersionTextRefusal(name); !name.empty() && !refusal.empty()) {
+      UpdateFailed("Download list refused, the library stays: a name " + refusal + " (\"" +
+                       LogText(name.substr(0, 64)) + "\")",
+                   true);
+      co_return;
+    }
+  }
   RemoveUnsupport(names);
 
   for (const std::string& name : names) {
@@ -442,6 +465,12 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
     if (RequestFailed(*confRequest)) {
       UpdateFailed("Download " + LogText(name) + ".conf Server Error: " + RequestErrorText(*confRequest),
                    RequestTooLarge(*confRequest));
+      co_return;
+    }
+    // The picker decodes the thumbnail as PNG or JPEG: anything else (a page of text from a
+    // captive portal) must not replace a picture.
+    if (!LooksLikeAnImage(thumbRequest->bytes())) {
+      UpdateFailed("Download " + LogText(name) + ".thumb refused: it is neither PNG nor JPEG data", true);
       co_return;
     }
     engine::PersistentFiles* files = Files();

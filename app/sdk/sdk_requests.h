@@ -107,6 +107,23 @@ inline std::string ServerBase(std::string address) {
   return address;
 }
 
+// Why a reply cannot be a version text (or a headset name), or "" when it can. Versions are
+// compared as exact text and may be anything short on one line, but never markup or a line end:
+// a captive portal or a misrouted request answers 200 with an HTML page, which must not be taken
+// for a new version (and then for a list that removes every headset).
+inline constexpr std::size_t kMaxVersionTextBytes = 256;
+inline std::string VersionTextRefusal(std::string_view text) {
+  if (text.empty()) return "it is empty";
+  if (text.size() > kMaxVersionTextBytes)
+    return "it has " + std::to_string(text.size()) + " bytes, more than the " +
+           std::to_string(kMaxVersionTextBytes) + " of a version";
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) return "it holds a line end or a control character";
+    if (c == '<' || c == '>') return "it holds markup (< or >)";
+  }
+  return std::string();
+}
+
 // A value the SDK sends as a query parameter, percent-encoded so it can neither end its parameter
 // nor add one. The values in use (headset names, versions, identifiers) go out unchanged.
 inline std::string QueryValue(std::string_view value) { return engine::UrlQueryValue(value); }

@@ -8,6 +8,7 @@
 
 #include "app/remote/flenn_cube_core.h"
 #include "app/sdk/flenn_utility.h"
+#include "engine/platform/ar/dataset_data.h"
 #include "engine/platform/ar/dataset_description.h"
 #include "tests/app/sdk/sdk_data_fixture.h"
 #include "tests/support/http_test_server.h"
@@ -66,6 +67,13 @@ std::string Description(const std::string& size, const std::string& half,
          cube + ".Bottom\" translation=\"0 -" + half +
          " 0\" rotation=\"90 0 0\"/>\n"
          "  </CubeTarget>\n</TrackingDataset>\n";
+}
+
+// A whole data file holding `features`.
+std::string Data(const std::string& features) {
+  std::vector<std::uint8_t> bytes = engine::MakeDatasetData(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(features.data()), features.size()));
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string BundledDescription() {
@@ -297,7 +305,7 @@ TEST_F(DatasetCacheTest, UpdateScaleEditorWithoutADescriptionCopiesTheBundledOne
 }
 
 TEST_F(DatasetCacheTest, SameVersionOnTheServerDownloadsNothingAndTheNextStartChecksAgain) {
-  PublishDataset("2", Description("0.03", "0.015"), "new data");
+  PublishDataset("2", Description("0.03", "0.015"), Data("new data"));
   SeedCache(0.072f);
   platform_->settings().dataServer += "/";  // a setting written with a final "/" makes no "//"
   auto before = DataSnapshot();
@@ -320,14 +328,14 @@ TEST_F(DatasetCacheTest, SameVersionOnTheServerDownloadsNothingAndTheNextStartCh
 
 TEST_F(DatasetCacheTest, ANewVersionIsInstalledScaledTheGameRestartsAndNoCheckFollowsThatHour) {
   clock().SetStart(engine::DateTime{2026, 12, 23, 10, 15, 0});
-  PublishDataset("3", Description("0.03", "0.015"), "new data bytes");
+  PublishDataset("3", Description("0.03", "0.015"), Data("new data bytes"));
   SeedCache(0.072f);
   engine::LogCapture log;
   LoadSdkScene(/*debugMode=*/true);
   FlennCubeCore* firstCore = FlennCubeCore::instance();
   Advance(0.5);
   EXPECT_EQ(DataFile(kXml), Description("0.072", "0.036"));  // scaled to the app's factor
-  EXPECT_EQ(DataFile(kDat), "new data bytes");
+  EXPECT_EQ(DataFile(kDat), Data("new data bytes"));
   EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "3");
   EXPECT_EQ(CheckTime(), 26122310);
   EXPECT_FALSE(DataFileExists("/pbsdkdata/multicube/FlennCube.install"));
@@ -385,14 +393,14 @@ TEST_F(DatasetCacheTest, WhenTheSecondDownloadFailsEveryFileStaysAndTheRetryDown
   EXPECT_FALSE(DataFileExists("/pbsdkdata/multicube/FlennCube.xml.new"));
   EXPECT_FALSE(DataFileExists("/pbsdkdata/multicube/FlennCube.install"));
 
-  ServerFile("multicube/FlennCube.dat", "the data");
+  ServerFile("multicube/FlennCube.dat", Data("the data"));
   // The first check ran at 1/60 s; the retry is 120 s after the failure.
   AdvanceTo(120.0);
   EXPECT_EQ(Requests("arg=FlennCube.xml"), 1);
   AdvanceTo(120.6);
   EXPECT_EQ(Requests("arg=FlennCube.xml"), 2);
   EXPECT_EQ(Requests("MULTICUBE/?action=version"), 1);
-  EXPECT_EQ(DataFile(kDat), "the data");
+  EXPECT_EQ(DataFile(kDat), Data("the data"));
   EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "3");
 }
 
@@ -426,7 +434,7 @@ TEST_F(DatasetCacheTest, VersionCheckRetriesIn300SecondsOfflineAndOnServerErrors
 }
 
 TEST_F(DatasetCacheTest, FileUpdateWaitsFor120SecondsWhileOffline) {
-  PublishDataset("3", Description("0.03", "0.015"), "data");
+  PublishDataset("3", Description("0.03", "0.015"), Data("data"));
   SeedCache(0.072f);
   // The connection drops as the version answer comes back.
   http_->beforeGet = [this](const std::string& url) {
@@ -443,7 +451,7 @@ TEST_F(DatasetCacheTest, FileUpdateWaitsFor120SecondsWhileOffline) {
   EXPECT_EQ(Requests("MULTICUBE/?action=file"), 0);
   AdvanceTo(240.5);
   EXPECT_EQ(Requests("arg=FlennCube.xml"), 1);
-  EXPECT_EQ(DataFile(kDat), "data");
+  EXPECT_EQ(DataFile(kDat), Data("data"));
 }
 
 TEST_F(DatasetCacheTest, ADownloadedDescriptionThatIsNotADatasetIsNotInstalled) {
@@ -452,7 +460,7 @@ TEST_F(DatasetCacheTest, ADownloadedDescriptionThatIsNotADatasetIsNotInstalled) 
   for (const std::string& xml : refused) {
     SCOPED_TRACE(xml);
     SeedCache(0.072f, "2");
-    PublishDataset("3", xml, "data");
+    PublishDataset("3", xml, Data("data"));
     auto before = DataSnapshot();
     engine::LogCapture log;
     LoadSdkScene();
@@ -485,9 +493,9 @@ TEST_F(DatasetCacheTest, AnInstallInterruptedAfterItsMarkerIsFinishedAtTheNextSt
     SeedCache(0.072f, "2");
     std::string newXml = FlennMultiTargetCore::ScaleFactorTheXML(Description("0.03", "0.015"), 0.072f);
     if (variant == 0)
-      WriteDataFile("/pbsdkdata/multicube/FlennCube.dat.new", "new data");
+      WriteDataFile("/pbsdkdata/multicube/FlennCube.dat.new", Data("new data"));
     else
-      WriteDataFile(kDat, "new data");
+      WriteDataFile(kDat, Data("new data"));
     if (variant < 2)
       WriteDataFile("/pbsdkdata/multicube/FlennCube.xml.new", newXml);
     else
@@ -497,7 +505,7 @@ TEST_F(DatasetCacheTest, AnInstallInterruptedAfterItsMarkerIsFinishedAtTheNextSt
     engine::LogCapture log;
     LoadSdkScene();
     EXPECT_EQ(DataFile(kXml), newXml);
-    EXPECT_EQ(DataFile(kDat), "new data");
+    EXPECT_EQ(DataFile(kDat), Data("new data"));
     EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "7 beta");
     EXPECT_EQ(CheckTime(), 26122310);
     EXPECT_FALSE(DataFileExists("/pbsdkdata/multicube/FlennCube.install"));
@@ -541,7 +549,7 @@ TEST_F(DatasetCacheTest, APreferenceThatCannotBeWrittenStopsTheUpdateAfterOneIns
     // A folder where the preference file should be: every write of it fails.
     std::filesystem::remove(DataPath(std::string("/pbsdkdata/playerprefs/") + key));
     std::filesystem::create_directories(DataPath(std::string("/pbsdkdata/playerprefs/") + key));
-    PublishDataset("3", Description("0.03", "0.015"), "new data");
+    PublishDataset("3", Description("0.03", "0.015"), Data("new data"));
     int loadsBefore = sceneLoads;
     int downloadsBefore = Requests("arg=FlennCube.xml");
     engine::LogCapture log;
@@ -560,30 +568,92 @@ TEST_F(DatasetCacheTest, APreferenceThatCannotBeWrittenStopsTheUpdateAfterOneIns
   }
 }
 
+// What a captive portal, a cut connection or a broken server answers with 200 for the data file.
+TEST_F(DatasetCacheTest, ADownloadedDataFileThatIsNotWholeIsNotInstalled) {
+  const std::string whole = Data(std::string(300, 'f'));
+  struct Case {
+    const char* what;
+    std::string dat;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2), "FlennCube.dat is cut short: 158 of 316 bytes"},
+      {"padded", whole + "\n", "FlennCube.dat has 1 unexpected bytes after its end"},
+      {"one byte changed", whole.substr(0, 100) + "g" + whole.substr(101), "FlennCube.dat is damaged"},
+      {"an HTML page", "<html><body>Sign in to the network</body></html>", "FlennCube.dat is not a dataset data file"},
+      {"random bytes", std::string("\x8f\x01\xd3\x55\x00\x9e\x42", 7), "FlennCube.dat is not a dataset data file"},
+  };
+  int attempt = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++attempt;
+    SeedCache(0.072f, "2");
+    PublishDataset("3", Description("0.03", "0.015"), c.dat);
+    auto before = DataSnapshot();
+    engine::LogCapture log;
+    LoadSdkScene();
+    Advance(0.5);
+    EXPECT_EQ(Requests("arg=FlennCube.dat"), attempt);
+    EXPECT_TRUE(LoggedErrorStartingWith(
+        log, "error - Downloaded dataset refused, the old dataset stays: " + c.why));
+    for (const auto& [path, bytes] : before) {
+      if (path.find("multicube") != std::string::npos || path.find("playerprefs") != std::string::npos) {
+        EXPECT_EQ(DataFile(path), bytes) << path;
+      }
+    }
+    EXPECT_EQ(FlennUtility::GetString("FlennMultiTargetVersion"), "2");
+    EXPECT_TRUE(cache()->IsInvoking("StartUpdateFiles"));
+    world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+  }
+}
+
+TEST_F(DatasetCacheTest, AVersionReplyThatIsAPageIsRefusedAndNothingIsDownloaded) {
+  SeedCache(0.072f, "2");
+  PublishDataset("3", Description("0.03", "0.015"), Data("new data"));
+  ServerFile("multicube/version.txt", "<html>\n<body>Sign in to the network</body>\n</html>\n");
+  auto before = DataSnapshot();
+  engine::LogCapture log;
+  LoadSdkScene();
+  Advance(0.5);
+  EXPECT_TRUE(LoggedErrorStartingWith(
+      log, "error - Dataset version reply refused, the old dataset stays: it holds markup"));
+  EXPECT_EQ(Requests("action=file"), 0);
+  EXPECT_TRUE(cache()->IsInvoking("StartCheckUpdate"));
+  for (const auto& [path, bytes] : before) {
+    if (path.find("multicube") != std::string::npos) {
+      EXPECT_EQ(DataFile(path), bytes) << path;
+    }
+  }
+}
+
 TEST_F(DatasetCacheTest, TheSizeLimitsHoldBeforeAnythingIsParsed) {
   const std::string valid = Description("0.03", "0.015");
   std::string padded = valid + "<!--" + std::string(5 * 1024 * 1024, 'x') + "-->\n";
+  // A whole data file of `total` bytes (the frame takes 16 of them).
+  auto whole = [](std::size_t total) {
+    return engine::MakeDatasetData(std::vector<std::uint8_t>(total - 16, 7));
+  };
   struct Case {
     std::string description;
-    std::size_t dataBytes;
+    std::vector<std::uint8_t> data;
     std::string refusal;  // "" when accepted
   };
   const Case cases[] = {
-      {valid, 1, ""},
-      {padded, 1, "FlennCube.xml has " + std::to_string(padded.size()) + " bytes, more than the 4194304"},
-      {valid, 0, "FlennCube.dat is empty"},
-      {valid, 32 * 1024 * 1024, ""},
-      {valid, 32 * 1024 * 1024 + 1, "FlennCube.dat has 33554433 bytes, more than the 33554432"},
+      {valid, whole(17), ""},
+      {padded, whole(17), "FlennCube.xml has " + std::to_string(padded.size()) + " bytes, more than the 4194304"},
+      {valid, {}, "FlennCube.dat is empty"},
+      {valid, whole(32 * 1024 * 1024), ""},
+      {valid, whole(32 * 1024 * 1024 + 1), "FlennCube.dat has 33554433 bytes, more than the 33554432"},
   };
   for (const Case& c : cases) {
-    std::string refusal = FlennMultiTargetCore::DatasetRefusal(c.description, c.dataBytes, "test");
-    EXPECT_EQ(refusal.substr(0, c.refusal.size()), c.refusal) << c.dataBytes;
+    std::string refusal = FlennMultiTargetCore::DatasetRefusal(c.description, c.data, "test");
+    EXPECT_EQ(refusal.substr(0, c.refusal.size()), c.refusal) << c.data.size();
     EXPECT_EQ(refusal.empty(), c.refusal.empty()) << refusal;
   }
 
   // Served for real, the padded description stops at the limit and is refused.
   SeedCache(0.072f, "2");
-  PublishDataset("3", padded, "data");
+  PublishDataset("3", padded, Data("data"));
   std::string cached = DataFile(kXml);
   engine::LogCapture log;
   LoadSdkScene();
@@ -605,7 +675,7 @@ TEST_F(DatasetCacheTest, APairBehindAnInstallMarkerIsCheckedLikeADownload) {
     SCOPED_TRACE(c.what);
     SeedCache(0.072f, "2");
     WriteDataFile(c.descriptionMoved ? kXml : "/pbsdkdata/multicube/FlennCube.xml.new", "<html>not a dataset</html>");
-    WriteDataFile("/pbsdkdata/multicube/FlennCube.dat.new", "new data");
+    WriteDataFile("/pbsdkdata/multicube/FlennCube.dat.new", Data("new data"));
     WriteDataFile("/pbsdkdata/multicube/FlennCube.install", "26122310\n7\nforged line");
     network().SetReachable(false);
     engine::LogCapture log;
@@ -624,7 +694,8 @@ TEST_F(DatasetCacheTest, APairBehindAnInstallMarkerIsCheckedLikeADownload) {
 }
 
 TEST_F(DatasetCacheTest, AnyTwoHundredReplyIsASuccessWithItsBody) {
-  // 204 with no body: the version is "" (not the cached "2"), so the file update follows.
+  // 204 with no body: a success whose body, the version "", is then judged as a version text (an
+  // empty one is none), not a failed request.
   test_support::HttpTestServer scripted;
   scripted.AddStatus("/PBSDK/MULTICUBE/", 204);
   platform_->settings().dataServer = scripted.baseUrl();
@@ -633,9 +704,8 @@ TEST_F(DatasetCacheTest, AnyTwoHundredReplyIsASuccessWithItsBody) {
   LoadSdkScene();
   Advance(0.5);
   EXPECT_EQ(Requests("MULTICUBE/?action=version"), 1);
-  EXPECT_EQ(Requests("arg=FlennCube.xml"), 1);
-  // The empty description is refused as no dataset, not as a failed download.
-  EXPECT_TRUE(LoggedErrorStartingWith(log, "error - Downloaded dataset refused, the old dataset stays: "));
+  EXPECT_EQ(Requests("arg=FlennCube.xml"), 0);
+  EXPECT_TRUE(LoggedErrorStartingWith(log, "error - Dataset version reply refused, the old dataset stays: it is empty"));
 }
 
 // Writes killed between their write and their rename leave hidden temporary files; the next

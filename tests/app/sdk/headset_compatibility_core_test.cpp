@@ -277,6 +277,57 @@ TEST_F(HeadsetCoreTest, ListItemsThatAreEmptyOrNotPlainFileNamesAreSkipped) {
   EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "3");
 }
 
+// A captive portal answers 200 with its sign-in page whatever is asked; from the first request
+// it reaches on, nothing it says may change or remove the library.
+TEST_F(HeadsetCoreTest, AnswersThatAreNotDataLeaveTheLibraryAsItWas) {
+  const std::string portal = "<!DOCTYPE html>\n<html><body>Sign in to the network</body></html>\n";
+  const std::string onePortalLine = "<html><body>Sign in, then continue</body></html>";
+  struct Case {
+    const char* what;
+    std::string version, list, thumb;
+    std::string error;  // how the refusal's error line starts
+  };
+  const Case cases[] = {
+      {"version", portal, portal, portal, "error - Headset version reply refused, the library stays: it holds markup"},
+      {"version and a header", "3\r\nX-Portal: sign-in", portal, portal,
+       "error - Headset version reply refused, the library stays: it holds a line end"},
+      {"list", "3", onePortalLine, portal, "error - Download list refused, the library stays: a name it holds markup"},
+      {"thumbnail", "3", "A,Flenn", onePortalLine, "error - Download A.thumb refused: it is neither PNG nor JPEG data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::HttpTestServer scripted;
+    scripted.AddHandler("/PBSDK/HEADSETS2/", [&c](const httplib::Request& request, httplib::Response& response) {
+      std::string action = request.get_param_value("action"), arg = request.get_param_value("arg");
+      if (action == "version")
+        response.set_content(c.version, "text/html");
+      else if (arg == "list")
+        response.set_content(c.list, "text/html");
+      else if (arg.ends_with(".thumb"))
+        response.set_content(c.thumb, "text/html");
+      else
+        response.set_content(kProfileA, "application/json");
+    });
+    platform_->settings().dataServer = scripted.baseUrl();
+    FlennUtility::SetString("FlennHeadsetVersion", "2");
+    WriteDataFile(Thumb("A"), kThumbA);
+    WriteDataFile(Conf("A"), kProfileA);
+    engine::LogCapture log;
+    HeadsetCompatibilityCore* store = AddStore();
+    Advance(3.5);
+    bool logged = false;
+    for (const auto& line : log.lines())
+      logged |= line.level == engine::LogLevel::Error && line.text.rfind(c.error, 0) == 0;
+    EXPECT_TRUE(logged) << c.error;
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"A+", "Flenn+"}));
+    EXPECT_EQ(DataFile(Thumb("A")), kThumbA);
+    EXPECT_EQ(DataFile(Conf("A")), kProfileA);
+    EXPECT_EQ(FlennUtility::GetString("FlennHeadsetVersion"), "2");
+    EXPECT_TRUE(store->IsInvoking("StartCheckUpdate") || store->IsInvoking("StartUpdateFiles"));
+    world_->DestroyImmediate(world_->Find("FlennCubeSDK"));
+  }
+}
+
 TEST_F(HeadsetCoreTest, ProfilesThatAreNotJsonOrHaveNoEntriesCountAsNoProfile) {
   const char* broken[] = {"{not json",
                           R"({"headsetList": []})",
@@ -452,8 +503,10 @@ TEST_F(HeadsetCoreTest, NamesFromTheServerCannotWriteLinesOfTheirOwnIntoTheLog) 
   engine::LogCapture log;
   AddStore(/*debug=*/true);
   Advance(0.1);
+  // A list holding such a name is refused whole; the refusal quotes it escaped.
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                           "Headset profile downloaded X\\n0\\tError\\tforged\\x01.conf: not valid JSON; not written"));
+                           "error - Download list refused, the library stays: a name it holds a line end or a "
+                           "control character (\"X\\n0\\tError\\tforged\\x01\")"));
   for (const auto& line : log.lines())
     EXPECT_EQ(line.text.find_first_of("\n\t\x01"), std::string::npos) << line.text;
 }
