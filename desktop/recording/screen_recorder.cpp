@@ -103,7 +103,9 @@ bool ScreenRecorder::Start(const RecordingSettings& settings, std::string* error
   e->video->time_base = {1, settings_.frameRate};
   e->video->framerate = {settings_.frameRate, 1};
   e->video->pix_fmt = AV_PIX_FMT_YUV420P;
-  e->video->gop_size = settings_.frameRate * 2;
+  // A key frame every second: each starts a fragment of the file (below), so a recording that is
+  // killed loses at most its last second.
+  e->video->gop_size = settings_.frameRate;
   // Fast enough for 720p30 on one core; the encoder thread must keep up with the frames.
   av_opt_set(e->video->priv_data, "preset", "veryfast", 0);
   e->audio = avcodec_alloc_context3(aac);
@@ -148,7 +150,15 @@ bool ScreenRecorder::Start(const RecordingSettings& settings, std::string* error
 
   if ((status = avio_open(&e->format->pb, settings_.path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail(AvError(status));
   e->fileOpen = true;
-  if ((status = avformat_write_header(e->format, nullptr)) < 0) return fail(AvError(status));
+  // Fragmented MP4: the index comes with each fragment instead of once at the end, and every
+  // packet goes to the file as it is written, so a recording cut off by a kill, a crash or a
+  // power loss plays up to its last complete fragment.
+  AVDictionary* muxing = nullptr;
+  av_dict_set(&muxing, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+  e->format->flush_packets = 1;
+  status = avformat_write_header(e->format, &muxing);
+  av_dict_free(&muxing);
+  if (status < 0) return fail(AvError(status));
 
   encoder_ = std::move(e);
   frames_.clear();
@@ -205,19 +215,34 @@ void ScreenRecorder::Run() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (error_.empty()) error_ = why;
   };
+  // Sound is encoded only up to the end of the pictures encoded so far, and at the end it is cut
+  // or filled with silence to that end: the two tracks stop together, whatever the mixer had
+  // buffered ahead of the last frame.
+  auto videoEndSamples = [&] {
+    return (lastIndex + 1) * static_cast<int64_t>(settings_.sampleRate) / settings_.frameRate;
+  };
   auto encodeSound = [&](bool all) {
     const int n = e.sound->nb_samples;
+    const size_t allowed =
+        static_cast<size_t>(std::max<int64_t>(0, videoEndSamples() - e.soundSamples)) * 2;
+    if (all) sound.resize(allowed, 0.0f);
+    const size_t usable = std::min(sound.size(), allowed);
     size_t used = 0;
-    while (sound.size() - used >= static_cast<size_t>(n) * 2 || (all && used < sound.size())) {
-      size_t take = std::min(sound.size() - used, static_cast<size_t>(n) * 2);
+    while (usable - used >= static_cast<size_t>(n) * 2 || (all && used < usable)) {
+      size_t take = std::min(usable - used, static_cast<size_t>(n) * 2);
       std::vector<float> block(static_cast<size_t>(n) * 2, 0.0f);  // the last one padded with silence
       std::memcpy(block.data(), sound.data() + used, take * sizeof(float));
       used += take;
+      // The last block is cut to the end where the encoder allows it, else padded.
+      int count = n;
+      if (take < static_cast<size_t>(n) * 2 && (e.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
+        count = static_cast<int>(take / 2);
       if (av_frame_make_writable(e.sound) < 0) return fail("out of memory");
+      e.sound->nb_samples = count;
       const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(block.data())};
-      swr_convert(e.resample, e.sound->data, n, in, n);
+      swr_convert(e.resample, e.sound->data, count, in, count);
       e.sound->pts = e.soundSamples;
-      e.soundSamples += n;
+      e.soundSamples += count;
       if (std::string why = e.Encode(e.audio, e.audioStream, e.sound); !why.empty()) return fail(why);
     }
     sound.erase(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(used));

@@ -4,7 +4,8 @@
 // copies a frame into a free buffer, and the audio thread only appends samples, so recording never
 // holds up a frame. Video frames are stamped by the frame rate: each pushed frame fills the frame
 // slots that came due since the previous one (a slow frame repeats, a fast one is skipped), so the
-// file keeps the real time; sound is stamped by its sample count from the start.
+// file keeps the real time; sound is stamped by its sample count from the start and ends with the
+// pictures. The file is a fragmented MP4 (a fragment a second), playable even when never stopped.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

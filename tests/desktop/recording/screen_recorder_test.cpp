@@ -7,6 +7,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -133,6 +137,67 @@ TEST(ScreenRecorderTest, ThreeSecondsDecodeToNinetyFramesAndTheMixedSound) {
   EXPECT_NEAR(d.frameRate, 30, 0.01);
   EXPECT_NEAR(d.audioSeconds, 3.0, 0.1);
   EXPECT_NEAR(d.audioRms, 0.5 / std::sqrt(2.0), 0.5 / std::sqrt(2.0) * 0.03);
+}
+
+// Pushes `seconds` of pictures at the frame rate and of a tone, as fast as the encoder takes them.
+void Record(ScreenRecorder& recorder, double pictureSeconds, double soundSeconds) {
+  const int rate = recorder.settings().frameRate;
+  for (int frame = 0; frame < pictureSeconds * rate; ++frame) {
+    recorder.PushFrame(Picture(320, 180, frame % 300).data(), 320, 180, double(frame) / rate);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::vector<float> buffer(1024 * 2, 0.25f);
+  for (long sample = 0; sample < soundSeconds * 48000; sample += 1024) recorder.PushAudio(buffer.data(), 1024);
+}
+
+RecordingSettings SmallRecording(const test_support::TempFolder& tmp) {
+  RecordingSettings settings;
+  settings.path = (tmp.path() / "take.mp4").string();
+  settings.width = 320;
+  settings.height = 180;
+  settings.frameRate = 30;
+  return settings;
+}
+
+TEST(ScreenRecorderTest, TheSoundEndsWithThePictures) {
+  for (double soundSeconds : {2.35, 1.6}) {  // the mixer ahead of the frames, and behind them
+    SCOPED_TRACE(soundSeconds);
+    test_support::TempFolder tmp;
+    ScreenRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(SmallRecording(tmp), &error)) << error;
+    Record(recorder, 2.0, soundSeconds);
+    ASSERT_TRUE(recorder.Stop(&error)) << error;
+    Decoded d = Decode(recorder.settings().path);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.videoFrames, 60);
+    EXPECT_NEAR(d.audioSeconds, 2.0, 0.03);
+  }
+}
+
+// A recording is a fragmented MP4: killed before it could finish, it plays up to its last
+// fragment instead of lacking the index that a plain MP4 writes at the end.
+TEST(ScreenRecorderTest, ARecordingKilledMidwayStillPlays) {
+  test_support::TempFolder tmp;
+  const RecordingSettings settings = SmallRecording(tmp);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScreenRecorder recorder;
+    std::string error;
+    if (!recorder.Start(settings, &error)) _exit(2);
+    Record(recorder, 3.0, 3.0);
+    while (recorder.framesEncoded() < 90) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    raise(SIGKILL);  // never stopped
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the recording child exited with " << WEXITSTATUS(status);
+  Decoded d = Decode(settings.path);
+  ASSERT_TRUE(d.ok) << "an MP4 that opens and holds both tracks";
+  EXPECT_GE(d.videoFrames, 60) << "all but the last second";
+  EXPECT_GT(d.audioSeconds, 1.5);
 }
 
 TEST(ScreenRecorderTest, AFileThatCannotBeWrittenIsARefusedStart) {
