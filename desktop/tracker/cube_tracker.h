@@ -4,8 +4,18 @@
 //
 // Status: Tracked in a frame where the cube is found; ExtendedTracked (the last pose held) in the
 // first frame it is not, so a single blurred frame does not drop it; NoPose from the second
-// frame without it, and the smoothing starts afresh when it returns.
+// frame without it, and the smoothing starts afresh when it returns. A frame whose pose is
+// refused counts as one without the cube: a lone face that is not square or that other faces
+// contradict (see CubePoseEstimator), and a turn or move from the last pose faster than a hand
+// makes one (kMaxTurnDegreesPerSecond, kMaxMoveMetresPerSecond). A refused pose never reaches the
+// smoothing.
+//
+// While the pose rests on one face, the whole frame is searched as well as the region near it,
+// so a loose print that took the pose loses it as soon as the cube shows two faces anywhere.
+// Faces that contradict the model's folding (in kMisfitFrames frames running) are said once in
+// the log.
 #include <optional>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -16,17 +26,26 @@
 
 namespace tracker {
 
+inline constexpr double kMaxTurnDegreesPerSecond = 1200;
+inline constexpr double kMaxMoveMetresPerSecond = 4;
+inline constexpr int kMisfitFrames = 5;
+
 struct TrackedCube {
   engine::ArTrackableStatus status = engine::ArTrackableStatus::NoPose;
   CubePose pose;      // smoothed; meaningful unless NoPose
   CubePose raw;       // as solved in the frame (Tracked only)
   EnginePose engine;  // `pose` in the engine's terms (metres)
+  // What the frame showed: every marker found, and why no pose came of them (None when one did).
+  std::vector<DetectedMarker> markers;
+  PoseRejection rejection = PoseRejection::None;
+  double rejectedRms = 0, rejectedSide = 0;
+  bool jumpRefused = false;  // a pose was solved but is too far from the last one
 };
 
 struct CubeTrackerSettings {
   bool smoothing = true;
-  OneEuroSettings position{1.0, 20.0, 1.0};
-  OneEuroSettings rotation{1.0, 2.0, 1.0};
+  OneEuroSettings position{1.0, 60.0, 1.0};
+  OneEuroSettings rotation{1.0, 40.0, 1.0};
 };
 
 class CubeTracker {
@@ -37,16 +56,24 @@ class CubeTracker {
   const TrackedCube& Process(const cv::Mat& frame, double timeSeconds);
   const TrackedCube& latest() const { return latest_; }
   const CubePoseEstimator& estimator() const { return estimator_; }
+  // The misfit said in the log, if any.
+  const std::optional<std::pair<int, int>>& misfitLogged() const { return misfitLogged_; }
 
  private:
+  bool Plausible(const CubePose& pose, double timeSeconds) const;
+  void NoteMisfit(const std::optional<std::pair<int, int>>& misfit);
+
   MarkerDetector detector_;
   CubePoseEstimator estimator_;
   CameraIntrinsics calibrated_;
   CubeTrackerSettings settings_;
   PoseFilter filter_;
   std::optional<CubePose> lastRaw_;
+  double lastRawTime_ = 0;
   std::optional<double> lastTime_;
   int missed_ = 2;
+  int misfitFrames_ = 0;
+  std::optional<std::pair<int, int>> misfitLogged_;
   TrackedCube latest_;
   cv::Mat gray_;
 };

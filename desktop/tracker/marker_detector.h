@@ -1,11 +1,18 @@
 #pragma once
 // Finds the cube's markers in a grayscale camera image.
 //
-// Parameters that matter: sub-pixel corner refinement (the pose depends on the corners), a
-// minimum marker distance rate of 0.03 (a larger one drops a marker whose outline nests in its
-// quiet border), and the fast detection mode that scales the image down to the smallest marker
-// it should find. A region of interest (where the cube was last) is searched first; the whole
-// image only when the region shows nothing.
+// The image is searched at a reduced scale, and the corners found there are refined on the full
+// image (the pose depends on them). Two kinds of search:
+// - near the last pose (a region of interest and the size the markers had): the region is scaled
+//   so that the markers span about kCanonicalSide pixels, which keeps the cost of a near cube as
+//   low as that of a far one;
+// - the whole frame (no pose yet, or the region showed nothing): a pyramid of two levels, the
+//   finer one with its longer side kSearchLongSide pixels. On the finer level a marker of about
+//   kSmallestSearchSide pixels still decodes: at 1280 × 720 that is a marker of about 26 pixels
+//   (the 72 mm cube 2.3 m away through a 60° lens), at 640 × 480 about 13 pixels. The coarser
+//   level catches markers so large that a small thresholding window sees only their edges.
+// The thresholding uses one window and a constant well above sensor noise, so dim, noisy frames
+// and cluttered rooms cost little more than clean ones.
 #include <array>
 #include <optional>
 #include <vector>
@@ -22,17 +29,27 @@ struct DetectedMarker {
 
 class MarkerDetector {
  public:
+  static constexpr double kSearchLongSide = 640;
+  static constexpr double kSmallestSearchSide = 13;
+  static constexpr double kCanonicalSide = 40;
+
   MarkerDetector();
-  // `fast` false gives the library's default detection (for comparisons).
+  // `fast` false gives the library's default detection at full scale (for calibration, where time
+  // does not matter, and comparisons).
   explicit MarkerDetector(bool fast);
 
   // Every marker of the dictionary seen in `gray` (8-bit, one channel). With `region`, that part
-  // of the image is searched first.
-  std::vector<DetectedMarker> Detect(const cv::Mat& gray,
-                                     std::optional<cv::Rect> region = std::nullopt) const;
+  // of the image is searched first, at a scale that suits markers of `markerSide` pixels (0: not
+  // known); the whole image only when the region shows nothing.
+  std::vector<DetectedMarker> Detect(const cv::Mat& gray, std::optional<cv::Rect> region = std::nullopt,
+                                     double markerSide = 0) const;
 
  private:
-  std::vector<DetectedMarker> DetectIn(const cv::Mat& gray, cv::Point offset) const;
+  // `image` (a part of `full` at `offset`) searched at `scale`, corners refined on `full`.
+  std::vector<DetectedMarker> DetectScaled(const cv::Mat& full, cv::Rect area, double scale) const;
+  std::vector<DetectedMarker> DetectWholeFrame(const cv::Mat& gray) const;
+
+  bool fast_ = true;
   cv::Ptr<cv::aruco::DetectorParameters> params_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "desktop/tracker/cube_renderer.h"
 #include "desktop/tracker/pose_error.h"
+#include "engine/core/log.h"
 
 namespace tracker {
 namespace {
@@ -140,6 +141,99 @@ TEST(CubeTrackerTest, AFaceHalfHiddenLeavesTheOthersToCarryThePose) {
   EXPECT_GE(seen.pose.faces.size(), 1u);
   EXPECT_LT(RotationAngleDeg(seen.pose.rvec, truth.first), 1.0);
   EXPECT_LT(cv::norm(seen.pose.tvec - truth.second), 0.004);
+}
+
+// Found from scratch in the first frame it is whole in, far off, in a cluttered room.
+TEST(CubeTrackerTest, FoundFromScratchAcrossTheRoom) {
+  CubeModel model = Model();
+  struct Case { cv::Size size; double metres; };
+  for (const Case& c : {Case{{1280, 720}, 1.5}, Case{{640, 480}, 1.0}, Case{{1280, 720}, 0.25}}) {
+    CameraIntrinsics camera = CameraIntrinsics::FromFieldOfView(c.size);
+    CubeRenderer renderer(model, camera);
+    CubeTracker tracker(model, camera, Raw());
+    Pose truth{Rotation(-25, 30, 10), {0.1 * c.metres, -0.05 * c.metres, c.metres}};
+    RenderOptions options;
+    options.clutterSeed = 3;
+    options.noiseSigma = 3;
+    const TrackedCube& seen = tracker.Process(renderer.Render(truth, options), 0);
+    ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << c.size << " at " << c.metres << " m";
+    EXPECT_LT(RotationAngleDeg(seen.pose.rvec, truth.first), 3.0) << c.size << " at " << c.metres << " m";
+  }
+}
+
+// A loose print of two faces: beside the cube it never takes the pose, and alone it is no cube.
+TEST(CubeTrackerTest, ALoosePrintOfTwoFacesIsNotTheCube) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  CubeTracker tracker(model, kCamera, Raw());
+  for (int i = 0; i < 30; ++i) {
+    RenderOptions options;
+    options.loosePrints = {{{0, 2}, Rotation(185, -15, 3), {-0.12, 0.04, 0.55}}};
+    options.noiseSigma = 2;
+    options.noiseSeed = unsigned(i + 1);
+    bool cube = i < 15;
+    Pose truth{Rotation(-20, 50 + 2 * i, 0), {0.07, 0.0, 0.35}};
+    const TrackedCube& seen = tracker.Process(renderer.Render(cube ? std::optional(truth) : std::nullopt, options), i / 30.0);
+    if (cube) {
+      ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
+      EXPECT_LT(RotationAngleDeg(seen.pose.rvec, truth.first), 2.0) << "frame " << i;
+      EXPECT_LT(cv::norm(seen.pose.tvec - truth.second), 0.01) << "frame " << i;
+    } else if (i > 16) {
+      EXPECT_EQ(seen.status, engine::ArTrackableStatus::NoPose) << "frame " << i;
+    }
+  }
+}
+
+// A pose further from the last one than a hand turns in a frame is held, not drawn, and never
+// reaches the smoothing; frames of another size start the search afresh.
+TEST(CubeTrackerTest, ImpossibleJumpsAreHeldAndNewFrameSizesAreFollowed) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  CubeTracker tracker(model, kCamera);
+  Pose still{Rotation(20, 30, 0), {0, 0, 0.4}};
+  Pose flipped{Rotation(20, 30 + 150, 0), {0, 0, 0.4}};
+  using S = engine::ArTrackableStatus;
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(tracker.Process(renderer.Render(still), i / 30.0).status, S::Tracked);
+  const TrackedCube& held = tracker.Process(renderer.Render(flipped), 5 / 30.0);
+  EXPECT_EQ(held.status, S::ExtendedTracked);
+  EXPECT_TRUE(held.jumpRefused);
+  EXPECT_LT(RotationAngleDeg(held.pose.rvec, still.first), 1.0);
+  EXPECT_EQ(tracker.Process(renderer.Render(still), 6 / 30.0).status, S::Tracked);
+  EXPECT_LT(RotationAngleDeg(tracker.latest().pose.rvec, still.first), 1.0) << "the jump was smoothed in";
+
+  CameraIntrinsics small = kCamera.ScaledTo({640, 360});
+  CubeRenderer smallRenderer(model, small);
+  const TrackedCube& resized = tracker.Process(smallRenderer.Render(still), 7 / 30.0);
+  EXPECT_NE(resized.status, S::NoPose);
+  EXPECT_EQ(tracker.Process(smallRenderer.Render(still), 8 / 30.0).status, S::Tracked);
+  EXPECT_LT(RotationAngleDeg(tracker.latest().pose.rvec, still.first), 1.0);
+}
+
+// A cube folded another way than printed (here a face turned half round on its side): the
+// tracker says so once, however long it looks.
+TEST(CubeTrackerTest, AMisfoldedCubeIsSaidOnceInTheLog) {
+  CubeModel model = Model();
+  CubeModel misfolded = model;
+  CubeFace& turned = misfolded.faces[1];
+  turned.up = -turned.up;
+  turned.right = -turned.right;
+  CubeRenderer renderer(misfolded, kCamera);
+  engine::LogCapture log;
+  CubeTracker tracker(model, kCamera);
+  for (int i = 0; i < 40; ++i) {
+    cv::Matx33d toCamera;
+    tracker.Process(renderer.Render(Pose{Rotation(-25, 45 + i, 0), {0, 0, 0.4}}), i / 30.0);
+  }
+  int said = 0;
+  for (const auto& line : log.lines()) said += line.text.find("folded another way") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  ASSERT_TRUE(tracker.misfitLogged());
+
+  engine::LogCapture clean;
+  CubeRenderer right(model, kCamera);
+  CubeTracker fine(model, kCamera);
+  for (int i = 0; i < 40; ++i) fine.Process(right.Render(Pose{Rotation(-25, 45 + i, 0), {0, 0, 0.4}}), i / 30.0);
+  EXPECT_FALSE(fine.misfitLogged());
 }
 
 }  // namespace
