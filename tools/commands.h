@@ -15,5 +15,6 @@ CommandRunner AddExploreCommand(CLI::App& app);
 CommandRunner AddGraphCommand(CLI::App& app);
 CommandRunner AddCubeCommand(CLI::App& app);
 CommandRunner AddCalibrateCommand(CLI::App& app);
+CommandRunner AddTrackCommand(CLI::App& app);
 
 }  // namespace tools

@@ -66,6 +66,9 @@ CommandRunner AddCubeCommand(CLI::App& app) {
     }
     std::cout << o.out << ": " << model->name << " cube, edge " << o.size << " mm, markers "
               << model->markerSide() * 1000 << " mm\n";
+    std::cout << "play with this cube: cubestory play --camera 0";
+    if (o.size != 72) std::cout << " --cube-size " << o.size;
+    std::cout << "\n";
     return 0;
 #endif
   };

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   add(tools::AddGraphCommand);
   add(tools::AddCubeCommand);
   add(tools::AddCalibrateCommand);
+  add(tools::AddTrackCommand);
   app.set_version_flag("--version", std::string("cubestory ") + tools::kCubestoryVersion);
   // A first word that is no command is named, with the commands there are.
   if (argc > 1 && argv[1][0] != '-') {

@@ -27,6 +27,9 @@ CommandRunner AddPlayCommand(CLI::App& app) {
                    "Track the printed cube with a camera: device number, video file or image folder");
   play->add_option("--calibration", window->calibration,
                    "The camera's calibration file (from cubestory calibrate); default: a 60 degree field of view");
+  play->add_option("--cube-size", window->cubeSizeMm,
+                   "With --camera: the printed cube's edge in millimetres (as `cubestory cube --size`; default 72)")
+      ->check(CLI::Range(5.0, 1000.0));
   play->add_option("--screenshot", window->screenshot, "Render offscreen and write the last frame to this PNG file")
       ->excludes(headlessFlag);
   play->add_option("--script", options->script, "A headless script (YAML): device, clock, stop, events")

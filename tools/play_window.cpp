@@ -71,11 +71,11 @@ std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std:
   if (!request.camera.empty()) {
 #ifdef CUBESTORY_CAMERA_TRACKER
     // The cube's faces come from the content's dataset description (the bundled one otherwise);
-    // its unit is the scene's, its first face one printed edge (72 mm) wide.
+    // its unit is the scene's, its first face one printed edge (--cube-size, 72 mm by default) wide.
     std::string dataset = (std::filesystem::path(request.content.empty() ? "content" : request.content) /
                            "resources" / "FlennCube.xml").string();
     std::string error;
-    auto model = tracker::LoadCubeModel(dataset, tracker::kDefaultEdgeMetres, error);
+    auto model = tracker::LoadCubeModel(dataset, request.cubeSizeMm / 1000, error);
     if (!model) {
       notes << "cubestory play: --camera: " << error << "\n";
       *status = 2;

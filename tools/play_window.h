@@ -15,6 +15,7 @@ struct WindowRequest {
   std::string camera;       // --camera N|FILE|FOLDER; empty: the simulated AR tracker
   std::string calibration;  // --calibration FILE; empty: intrinsics from the field of view
   std::string content;      // the run's content folder, for the cube's dataset description
+  double cubeSizeMm = 72;   // --cube-size: the printed cube's edge
 };
 
 // The driver for a run in a window, or for an offscreen screenshot. Null when no display is

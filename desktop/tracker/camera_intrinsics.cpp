@@ -48,6 +48,18 @@ std::optional<CameraIntrinsics> CameraIntrinsics::Load(const std::string& path, 
       error = path + ": camera_matrix needs positive, finite focal lengths";
       return std::nullopt;
     }
+    // Values no camera has: a lens wider than 170° or narrower than 2°, pixels more than twice as
+    // tall as wide, a centre outside the picture.
+    const double fx = c.matrix(0, 0), fy = c.matrix(1, 1), cx = c.matrix(0, 2), cy = c.matrix(1, 2);
+    if (fx < width * 0.04 || fx > width * 30 || fy / fx < 0.5 || fy / fx > 2 || cx < 0 || cx > width ||
+        cy < 0 || cy > height || c.matrix(0, 1) != 0 || c.matrix(1, 0) != 0 || c.matrix(2, 0) != 0 ||
+        c.matrix(2, 1) != 0 || c.matrix(2, 2) != 1) {
+      error = path + ": camera_matrix does not describe a camera for " + std::to_string(width) + "x" +
+              std::to_string(height) + " frames (focal lengths " + std::to_string(fx) + ", " +
+              std::to_string(fy) + ", centre " + std::to_string(cx) + ", " + std::to_string(cy) +
+              "); calibrate again";
+      return std::nullopt;
+    }
     if (!d.empty()) {
       if (d.total() != 4 && d.total() != 5 && d.total() != 8) {
         error = path + ": distortion_coefficients must hold 4, 5 or 8 numbers";
@@ -55,6 +67,12 @@ std::optional<CameraIntrinsics> CameraIntrinsics::Load(const std::string& path, 
       }
       d.convertTo(c.distortion, CV_64F);
       c.distortion = c.distortion.reshape(1, 1);
+      for (int i = 0; i < c.distortion.cols; ++i)
+        if (!std::isfinite(c.distortion.at<double>(0, i)) || std::abs(c.distortion.at<double>(0, i)) > 100) {
+          error = path + ": distortion_coefficients hold a value no lens has (" +
+                  std::to_string(c.distortion.at<double>(0, i)) + "); calibrate again";
+          return std::nullopt;
+        }
     }
     return c;
   } catch (const cv::Exception& e) {
@@ -79,6 +97,20 @@ bool CameraIntrinsics::Save(const std::string& path, double rmsError, std::strin
     error = path + ": cannot be written (" + e.msg + ")";
     return false;
   }
+}
+
+bool CameraIntrinsics::Fits(cv::Size size, std::string& note) const {
+  note.clear();
+  if (horizontalFieldOfViewDeg > 0 || size == imageSize) return true;
+  auto text = [](cv::Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+  double a = double(imageSize.width) / imageSize.height, b = double(size.width) / size.height;
+  if (std::abs(a - b) > 0.01 * a) {
+    note = "the calibration is for " + text(imageSize) + " frames and these are " + text(size) +
+           " (another shape: cropped or stretched); calibrate the camera at " + text(size);
+    return false;
+  }
+  note = "the calibration for " + text(imageSize) + " frames is scaled to " + text(size);
+  return true;
 }
 
 CameraIntrinsics CameraIntrinsics::ScaledTo(cv::Size size) const {

@@ -31,6 +31,10 @@ struct CameraIntrinsics {
   // The same camera delivering frames of `size`. A calibration is scaled on each axis (meant for
   // frames of the calibrated aspect); a field of view is laid out afresh for the new size.
   CameraIntrinsics ScaledTo(cv::Size size) const;
+  // Whether this calibration can serve frames of `size`: the same size, or the same shape
+  // (scaled; `note` says so). Another shape is a crop or a stretch the file cannot tell apart, so
+  // it is refused with the reason in `note`. A field of view fits any size.
+  bool Fits(cv::Size size, std::string& note) const;
 };
 
 }  // namespace tracker

@@ -52,8 +52,20 @@ const TrackedCube& CubeTracker::Process(const cv::Mat& frame, double timeSeconds
   if (estimator_.intrinsics().imageSize != gray_.size()) {
     // Frames of a new size: the projection follows, and the last pose's region means nothing.
     bool resized = !estimator_.intrinsics().imageSize.empty() && lastTime_.has_value();
+    std::string note;
+    calibrationFits_ = calibrated_.Fits(gray_.size(), note);
+    if (!note.empty()) engine::Log::Warning("Camera tracker: " + note);
     estimator_.SetIntrinsics(calibrated_.ScaledTo(gray_.size()));
     if (resized) lastRaw_.reset(), missed_ = std::max(missed_, 1);
+  }
+  latest_.calibrationRefused = !calibrationFits_;
+  if (!calibrationFits_) {
+    lastTime_ = timeSeconds;
+    lastRaw_.reset();
+    missed_ = 2;
+    latest_.markers.clear();
+    latest_.status = engine::ArTrackableStatus::NoPose;
+    return latest_;
   }
 
   const std::optional<CubePose> previous = missed_ <= 1 ? lastRaw_ : std::nullopt;

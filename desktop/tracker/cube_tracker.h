@@ -10,6 +10,9 @@
 // makes one (kMaxTurnDegreesPerSecond, kMaxMoveMetresPerSecond). A refused pose never reaches the
 // smoothing.
 //
+// Frames of a size the calibration was not made for are scaled to it when they have its shape
+// and refused (NoPose) when not; either is said once in the log per frame size.
+//
 // While the pose rests on one face, the whole frame is searched as well as the region near it,
 // so a loose print that took the pose loses it as soon as the cube shows two faces anywhere.
 // Faces that contradict the model's folding (in kMisfitFrames frames running) are said once in
@@ -38,6 +41,7 @@ struct TrackedCube {
   // What the frame showed: every marker found, and why no pose came of them (None when one did).
   std::vector<DetectedMarker> markers;
   PoseRejection rejection = PoseRejection::None;
+  bool calibrationRefused = false;  // the frames' shape is not the calibration's
   double rejectedRms = 0, rejectedSide = 0;
   bool jumpRefused = false;  // a pose was solved but is too far from the last one
 };
@@ -76,6 +80,7 @@ class CubeTracker {
   std::optional<std::pair<int, int>> misfitLogged_;
   TrackedCube latest_;
   cv::Mat gray_;
+  bool calibrationFits_ = true;
 };
 
 }  // namespace tracker
