@@ -1,7 +1,10 @@
 // `cubestory play`: runs the app, in a window when there is a display (or offscreen for a
 // screenshot), else headless: a deterministic world driven by a script, with a transcript.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <random>
 
 #include "tools/commands.h"
 #include "tools/content_folder.h"
@@ -48,7 +51,22 @@ CommandRunner AddPlayCommand(CLI::App& app) {
           },
           "N"))
       ->check(CLI::Range(0, 1 << 30));
-  return [options, headless, window, dataOption]() -> int {
+  auto autoMode = std::make_shared<std::string>();
+  auto seed = std::make_shared<std::uint32_t>(0);
+  CLI::Option* autoOption =
+      play->add_option("--auto", *autoMode,
+                       "Play as a player who says yes to everything, to an ending: at each page the first side, "
+                       "or with 'random' a random one")
+          ->expected(0, 1)
+          ->check(CLI::Validator(
+              [](std::string& text) -> std::string {
+                return text.empty() || text == "first" || text == "random" ? std::string()
+                                                                            : "--auto takes 'random' or nothing: '" + text + "'";
+              },
+              "[random]"));
+  CLI::Option* seedOption =
+      play->add_option("--seed", *seed, "The seed of --auto random: the same seed plays the same path");
+  return [options, headless, window, dataOption, autoMode, autoOption, seed, seedOption]() -> int {
     RunOptions o = *options;
     if (dataOption->count() > 0 && o.data.empty()) {
       std::cerr << "cubestory play: --data: the data folder is an empty name\n";
@@ -72,11 +90,39 @@ CommandRunner AddPlayCommand(CLI::App& app) {
       driver = MakeWindowDriver(*window, std::cerr, &status);
       if (status != 0) return status;
     }
+    if (autoOption->count() > 0) {
+      o.autoPlay = AutoPlayOptions{};
+    } else if (!*headless && !driver && o.script.empty()) {
+      // No display and nothing to play the run: the player who says yes plays it, so the
+      // terminal shows the whole story instead of a screen waiting for a press.
+      o.autoPlay = AutoPlayOptions{};
+      std::cerr << "cubestory play: no script either, so the run plays itself as a player who says yes to "
+                   "everything (--auto); see docs/headless-script.md to play it your way\n";
+    }
+    if (o.autoPlay && *autoMode == "random") {
+      o.autoPlay->random = true;
+      if (seedOption->count() == 0) {
+        *seed = std::random_device{}();
+        std::cerr << "cubestory play: --auto random with --seed " << *seed << " (the same seed plays the same path)\n";
+      }
+      o.autoPlay->seed = *seed;
+    }
     o.driver = driver.get();
     o.transcript = &std::cout;
     o.errors = &std::cerr;
     HeadlessRun run(o);
-    return run.Run();
+    int status = run.Run();
+    // A run that logged errors did not go as it should, whatever else it reached.
+    if (status == 0) {
+      const auto isError = [](const LoggedLine& l) { return l.level == "error"; };
+      const auto& log = run.log();
+      if (auto first = std::find_if(log.begin(), log.end(), isError); first != log.end()) {
+        std::cerr << "cubestory play: the run logged " << std::count_if(log.begin(), log.end(), isError)
+                  << " error line(s); the first, in frame " << first->frame << ": " << first->text << "\n";
+        status = 1;
+      }
+    }
+    return status;
   };
 }
 

@@ -23,6 +23,14 @@ const std::string* StringArg(const PluginArgs& args, size_t index) {
   return index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
 }
 
+// What the user changed on the settings page: "CAMERA granted, RECORD_AUDIO denied".
+std::string SettingsChanges(const std::map<std::string, PermissionState, std::less<>>& settings) {
+  std::string out;
+  for (const auto& [name, state] : settings)
+    out += (out.empty() ? "" : ", ") + name + " " + std::string(PermissionStateName(state));
+  return out.empty() ? "nothing changed" : out;
+}
+
 }  // namespace
 
 std::optional<PermissionState> ParsePermissionState(std::string_view text) {
@@ -91,16 +99,20 @@ void HeadlessDevicePlugin::OpenScreen(const std::string& method, const PluginArg
     auto choice = choices_.request.find(ShortPermissionName(*name));
     std::optional<PermissionState> state =
         choice != choices_.request.end() ? std::optional(choice->second) : choices_.requestForAll;
+    NoteShown(method, args, !state ? "" : *state == PermissionState::Granted ? "Allow" : "Deny");
     if (!state) return;
     screen.changes.emplace_back(std::string(ShortPermissionName(*name)), *state);
     screen.object = *object;
     screen.method = *state == PermissionState::Granted ? "OnPermit" : "NotPermit";
   } else if (method == "goToSettings") {
     screen.changes.assign(choices_.settings.begin(), choices_.settings.end());
+    NoteShown(method, args, SettingsChanges(choices_.settings));
   } else if (method == "ShowDialogAndReDirectToSettings") {
     const std::string* name = StringArg(args, 0);
     const std::string* object = StringArg(args, 1);
-    if (!name || !object || !choices_.acceptSettingsDialog) return;
+    if (!name || !object) return;
+    NoteShown(method, args, !choices_.acceptSettingsDialog ? "" : *choices_.acceptSettingsDialog ? "Settings" : "Cancel");
+    if (!choices_.acceptSettingsDialog) return;
     if (*choices_.acceptSettingsDialog) {
       screen.changes.assign(choices_.settings.begin(), choices_.settings.end());
     } else {
@@ -110,14 +122,18 @@ void HeadlessDevicePlugin::OpenScreen(const std::string& method, const PluginArg
     }
   } else if (method == "BuildAndroidNativeDialogue") {
     const std::string* object = StringArg(args, 0);
-    if (!object || choices_.dialogueButton.empty()) return;
+    if (!object) return;
+    NoteShown(method, args, choices_.dialogueButton);
+    if (choices_.dialogueButton.empty()) return;
     screen.object = *object;
     screen.method = "OnDdialogueButtonClicked";
     screen.text = choices_.dialogueButton;
   } else if (method == "StartRecordingFromZarn") {
     const std::string* object = StringArg(args, 3);
     const std::string* answer = StringArg(args, 4);
-    if (!object || !answer || !choices_.acceptRecording) return;
+    if (!object || !answer) return;
+    NoteShown(method, args, !choices_.acceptRecording ? "" : *choices_.acceptRecording ? "Record" : "Cancel");
+    if (!choices_.acceptRecording) return;
     screen.startsRecording = *choices_.acceptRecording;
     screen.object = *object;
     screen.method = *answer;
@@ -129,7 +145,44 @@ void HeadlessDevicePlugin::OpenScreen(const std::string& method, const PluginArg
   Open(std::move(screen));
 }
 
+void HeadlessDevicePlugin::NoteShown(const std::string& method, const PluginArgs& args, const std::string& answer) {
+  PluginScreenShown shown;
+  const std::string* first = StringArg(args, 0);
+  const std::string permission(ShortPermissionName(first ? *first : std::string()));
+  // The texts and buttons of the desktop's own screens, so both forms read alike.
+  if (method == "requestPermission") {
+    shown = {"Permission", "Allow cubestory to use " + permission + "?", {"Deny", "Allow"}, answer};
+  } else if (method == "goToSettings") {
+    shown = {"Settings", "The app's permissions", {}, answer};
+  } else if (method == "ShowDialogAndReDirectToSettings") {
+    shown = {"Permission needed", "cubestory needs " + permission + ". Change it in the settings?", {"Cancel", "Settings"},
+             answer};
+  } else if (method == "BuildAndroidNativeDialogue") {
+    const std::string* title = StringArg(args, 1);
+    const std::string* message = StringArg(args, 2);
+    shown.title = title ? *title : "";
+    shown.message = message ? *message : "";
+    // Laid out as a phone does: neutral on the left, then negative, positive on the right.
+    const char* const kinds[3] = {"neutral", "negative", "positive"};
+    const size_t labels[3] = {6, 5, 4};
+    for (int i = 0; i < 3; ++i) {
+      const std::string* label = StringArg(args, labels[i]);
+      if (!label || label->empty()) continue;
+      shown.buttons.push_back(*label);
+      if (answer == kinds[i]) shown.answer = *label;
+    }
+    if (shown.buttons.empty()) {
+      shown.buttons.push_back("OK");
+      if (!answer.empty()) shown.answer = "OK";
+    }
+  } else {
+    shown = {"Screen recording", "Record the screen and its sound?", {"Cancel", "Record"}, answer};
+  }
+  shown_.push_back(std::move(shown));
+}
+
 void HeadlessDevicePlugin::Open(Screen screen) {
+  screen.shown = shown_.empty() ? 0 : shown_.size() - 1;
   if (choices_.screenSeconds > 0 && !pausedByScreens_) {
     if (World* world = World::Current()) {
       world->SetPaused(true);
@@ -160,6 +213,7 @@ void HeadlessDevicePlugin::CloseDueScreens(float deltaTime) {
     pausedByScreens_ = false;
   }
   for (Screen& screen : due) {
+    if (screen.shown < shown_.size()) shown_[screen.shown].open = false;
     for (const auto& [name, state] : screen.changes) SetPermission(name, state);
     if (screen.startsRecording) recording_ = true;
     if (!screen.method.empty()) DeliverObjectMessage(*world, screen.object, screen.method, screen.text);

@@ -72,6 +72,17 @@ struct PluginUserChoices {
   float screenSeconds = 0;
 };
 
+// A screen the plugin put in front of the app, as a player sees it: for transcripts. `answer` is
+// the button the user's choices press ("" when they leave the screen open); a screen stays `open`
+// until that answer applies, and one nobody answers stays open.
+struct PluginScreenShown {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;  // left to right
+  std::string answer;
+  bool open = true;
+};
+
 struct PluginCall {
   std::string className;
   std::string method;
@@ -122,6 +133,8 @@ class HeadlessDevicePlugin final : public DevicePlugin {
   // A screen-capture consent was given and no stop has come since.
   bool recording() const { return recording_; }
   size_t openScreens() const { return screens_.size(); }
+  // Every screen put up so far, in order (answered or not).
+  const std::vector<PluginScreenShown>& screensShown() const { return shown_; }
 
  private:
   struct Screen {
@@ -130,12 +143,15 @@ class HeadlessDevicePlugin final : public DevicePlugin {
     std::vector<std::pair<std::string, PermissionState>> changes;
     bool startsRecording = false;
     std::string object, method, text;  // the answer; no method, no answer
+    size_t shown = 0;  // its entry in shown_
   };
 
   void Record(const std::string& className, const std::string& method, const PluginArgs& args, bool boolCall);
   // Opens the screen `method` puts up, when the user's choices answer it.
   void OpenScreen(const std::string& method, const PluginArgs& args);
   void Open(Screen screen);
+  // Notes the screen `method` puts up for the player, with the button the choices press ("": none).
+  void NoteShown(const std::string& method, const PluginArgs& args, const std::string& answer);
   void CloseDueScreens(float deltaTime);
 
   ObjectMessageQueue messages_;
@@ -147,6 +163,7 @@ class HeadlessDevicePlugin final : public DevicePlugin {
   std::string learnedAddress_;
   PluginUserChoices choices_;
   std::vector<Screen> screens_;
+  std::vector<PluginScreenShown> shown_;
   bool pausedByScreens_ = false;
   bool recording_ = false;
 };

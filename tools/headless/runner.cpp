@@ -34,6 +34,8 @@ std::function<std::string()>& ActivePageProbe() {
 }
 // Runs that wait for a page stop after ten simulated minutes at most.
 constexpr int kPageStopFrameLimit = 36000;
+// A run that plays itself ends at an ending; one that reaches none stops after this long.
+constexpr double kAutoPlayLimitSeconds = 1800;
 }  // namespace
 
 void SetActivePageProbe(std::function<std::string()> probe) { ActivePageProbe() = std::move(probe); }
@@ -73,6 +75,7 @@ struct HeadlessRun::State {
   bool stopPageSeen = false;
   ScriptedChoices choices;
   std::unique_ptr<Transcript> transcript;
+  std::unique_ptr<AutoPlayer> autoPlayer;
 };
 
 HeadlessRun::HeadlessRun(RunOptions options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
@@ -118,6 +121,9 @@ bool HeadlessRun::Prepare() {
     if (s.transcript) s.transcript->OnLog(s.world ? s.world->timeAsDouble() : 0.0, level, std::string(text));
   });
   if (options_.transcript) st.transcript = std::make_unique<Transcript>(*options_.transcript);
+  // Nobody plays a headless run without a script: the transcript says where it waits.
+  if (st.transcript && options_.script.empty() && !options_.autoPlay && !options_.driver)
+    st.transcript->SetWaitHints(true);
 
   // The device.
   const ScriptDevice& d = script_.device;
@@ -178,8 +184,13 @@ bool HeadlessRun::Prepare() {
   world.AddFrameHook(engine::FramePhase::PlatformEvents, [this] {
     ApplyJitter();
     ApplyDueEvents();
+    if (state_->autoPlayer)
+      state_->autoPlayer->Step(*state_->world, state_->world->deltaTime(), state_->choices, transcript());
     std::string side = state_->choices.Step();
-    if (!side.empty() && state_->transcript) state_->transcript->NoteScriptedChoice(side);
+    if (!side.empty() && state_->transcript)
+      state_->transcript->NoteScriptedChoice(side, state_->choices.lastWhere().starts_with("--auto")
+                                                       ? "--auto"
+                                                       : "the script's choose event");
   });
   world.AddFrameHook(engine::FramePhase::EndOfFrame, [this] {
     if (state_->transcript) state_->transcript->Observe(state_->world->timeAsDouble());
@@ -187,6 +198,10 @@ bool HeadlessRun::Prepare() {
   platform.Attach(world);
   ApplyPermissions(script_.permissions);
   if (auto* plugin = platform.headlessDevicePlugin()) plugin->SetUserChoices(script_.plugin);
+  if (options_.autoPlay) {
+    st.autoPlayer = std::make_unique<AutoPlayer>(*options_.autoPlay);
+    st.autoPlayer->Start(platform, options_.content, !options_.driver);  // a window holds its own cube
+  }
   if (options_.driver) {
     std::string error;
     if (!options_.driver->Start(world, platform, &error)) {
@@ -301,10 +316,14 @@ void HeadlessRun::ApplyEvent(const ScriptEvent& e) {
   }
 }
 
+Transcript* HeadlessRun::transcript() const { return state_->transcript.get(); }
+
 bool HeadlessRun::StopReached() const {
   const State& st = *state_;
   const engine::World& world = *st.world;
+  if (st.autoPlayer && st.autoPlayer->finished()) return true;
   if (options_.frames >= 0) return world.frameCount() >= options_.frames;
+  if (st.autoPlayer) return false;
   switch (script_.stop.kind) {
     case ScriptStop::Kind::Frames: return world.frameCount() >= script_.stop.frames;
     case ScriptStop::Kind::Seconds: return world.timeAsDouble() + 1e-6 >= script_.stop.seconds;
@@ -328,11 +347,20 @@ int HeadlessRun::Run() {
   }
   if (!Prepare()) return failStatus_;
   engine::World& world = *state_->world;
-  bool waitsForPage = options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
+  bool waitsForPage = !state_->autoPlayer && options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
   if (options_.observe) options_.observe(world);
   FrameDriver* driver = options_.driver;
-  bool untilClosed = driver && driver->runsUntilClosed() && options_.script.empty() && options_.frames < 0;
+  bool untilClosed = driver && driver->runsUntilClosed() && options_.script.empty() && options_.frames < 0 &&
+                     !state_->autoPlayer;
   while ((untilClosed || !StopReached()) && !world.quitRequested()) {
+    if (state_->autoPlayer && options_.frames < 0 && world.timeAsDouble() >= kAutoPlayLimitSeconds) {
+      engine::Log::Error("--auto: no ending within " + std::to_string(static_cast<int>(kAutoPlayLimitSeconds / 60)) +
+                         " simulated minutes");
+      world.Quit();
+      state_->platform->prefs().Save();
+      state_->logFile.flush();
+      return 1;
+    }
     if (waitsForPage && world.frameCount() >= kPageStopFrameLimit) {
       engine::Log::Error("Script: the page '" + script_.stop.page + "' was not reached");
       world.Quit();

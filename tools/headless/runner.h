@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tools/headless/auto_player.h"
 #include "tools/headless/script.h"
 #include "tools/headless/scripted_choice.h"
 #include "tools/headless/transcript.h"
@@ -50,6 +52,9 @@ struct RunOptions {
   // test can read the world's state as the script drives it.
   std::function<void(engine::World&)> observe;
   FrameDriver* driver = nullptr;  // null: headless frames
+  // Set: the run plays itself as a player who says yes to everything, to an ending (the script's
+  // stop does not apply; --frames still does).
+  std::optional<AutoPlayOptions> autoPlay;
 };
 
 // The name of the story page that is active now, if any; the story registers it so that a script
@@ -85,6 +90,7 @@ class HeadlessRun {
   // Tracking, plugin answers and UI clicks: the services those reach.
   void ApplyServiceEvent(const ScriptEvent& e);
   bool StopReached() const;
+  Transcript* transcript() const;
 
   RunOptions options_;
   Script script_;

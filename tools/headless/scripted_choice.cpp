@@ -73,6 +73,7 @@ std::string ScriptedChoices::Step() {
   }
   if (!option->unlocked) return {};
   Take(*page, choice, true);
+  lastWhere_ = choice.where;
   return choice.side;
 }
 

@@ -24,6 +24,8 @@ class ScriptedChoices {
   // Once per frame, before the frame's updates. Returns the side it took in this frame, if any.
   std::string Step();
   bool pending() const { return !queue_.empty(); }
+  // The `where` of the choice Step took last ("--auto: " for the automatic player's).
+  const std::string& lastWhere() const { return lastWhere_; }
 
  private:
   struct Choice {
@@ -36,6 +38,7 @@ class ScriptedChoices {
   bool taken_ = false;  // the front choice has moved the cube; waiting for the page to change
   engine::Ref<Page> takenOn_;
   engine::Quaternion target_;  // AR: the page's world rotation with the side to the front
+  std::string lastWhere_;
   engine::Ref<engine::GameObject> holder_;  // 2D: the holder moved, to centre once the page changed
 };
 

@@ -5,7 +5,9 @@
 #include "engine/platform/ar/simulated_ar_tracker.h"
 #include "engine/platform/device_plugin_headless.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/button.h"
 #include "tools/headless/runner.h"
+#include "tools/headless/shell_screens.h"
 
 namespace tools {
 
@@ -25,6 +27,8 @@ void HeadlessRun::ApplyServiceEvent(const ScriptEvent& e) {
       engine::GameObject* go = world ? world->Find(e.name) : nullptr;
       engine::Component* button = go ? go->GetComponentByTypeName("Button") : nullptr;
       if (!button) return refused("no active button '" + e.name + "' to click");
+      if (auto* b = dynamic_cast<engine::Button*>(button); b && transcript())
+        transcript()->NotePress(world->timeAsDouble(), DescribeButton(*b), "the script's click event");
       engine::CallMethodByName(*button, "Press", engine::MethodArg{});
       return;
     }

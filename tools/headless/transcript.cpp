@@ -1,5 +1,6 @@
 #include "tools/headless/transcript.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/presentation/audio_manager.h"
@@ -8,6 +9,8 @@
 #include "app/story/page.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/platform/device_plugin_headless.h"
+#include "engine/platform/platform.h"
 
 namespace tools {
 
@@ -76,6 +79,105 @@ void Transcript::Observe(double time) {
   Sound(time);
   Sdk(time);
   Cube(time);
+  Screens(time);
+  PluginScreens(time);
+  Waiting(time);
+}
+
+void Transcript::NotePress(double time, const ScreenButton& button, const std::string& how) {
+  Line(time, "pressed [" + button.label + "] by " + how);
+}
+
+void Transcript::Screens(double time) {
+  engine::World* world = engine::World::Current();
+  std::vector<ShellScreen> now = world ? ShellScreensUpNow(*world) : std::vector<ShellScreen>{};
+  auto same = [](const ShellScreen& a, const ShellScreen& b) { return a.id == b.id && a.kind == b.kind; };
+  for (auto it = screens_.begin(); it != screens_.end();) {
+    auto still = std::find_if(now.begin(), now.end(), [&](const ShellScreen& s) { return same(s, *it); });
+    if (still == now.end()) {
+      Line(time, "screen gone: " + it->heading);
+      it = screens_.erase(it);
+    } else {
+      // A screen that fills in while up (the headset picker's rows) shows its new buttons.
+      auto labels = [](const std::vector<ScreenButton>& buttons) {
+        std::vector<std::string> out;
+        for (const ScreenButton& b : buttons) out.push_back(b.label);
+        return out;
+      };
+      if (labels(still->buttons) != labels(it->buttons) && !still->buttons.empty())
+        Line(time, "  " + ButtonList(still->buttons));
+      it->buttons = still->buttons;  // pressable or greyed as they are now
+      ++it;
+    }
+  }
+  for (ShellScreen& screen : now) {
+    if (std::any_of(screens_.begin(), screens_.end(), [&](const ShellScreen& s) { return same(s, screen); })) continue;
+    Line(time, "screen: " + screen.heading + (screen.buttons.empty() ? "" : " \u2014 " + ButtonList(screen.buttons)));
+    for (const std::string& text : screen.texts) Line(time, "  " + Quoted(text));
+    screens_.push_back(std::move(screen));
+  }
+}
+
+void Transcript::PluginScreens(double time) {
+  engine::Platform* platform = engine::Platform::Current();
+  engine::HeadlessDevicePlugin* plugin = platform ? platform->headlessDevicePlugin() : nullptr;
+  if (!plugin) return;
+  const std::vector<engine::PluginScreenShown>& shown = plugin->screensShown();
+  auto heading = [](const engine::PluginScreenShown& s) { return s.message.empty() ? s.title : s.message; };
+  for (; pluginScreensSeen_ < shown.size(); ++pluginScreensSeen_) {
+    const engine::PluginScreenShown& s = shown[pluginScreensSeen_];
+    std::string buttons;
+    for (const std::string& b : s.buttons) buttons += (buttons.empty() ? "[" : " [") + b + "]";
+    Line(time, "screen: " + heading(s) + (buttons.empty() ? "" : " \u2014 " + buttons));
+    if (s.answer.empty()) Line(time, "  nobody answers it: a script's plugin section plays the user here");
+    else pluginScreensOpen_.push_back(pluginScreensSeen_);
+  }
+  for (auto it = pluginScreensOpen_.begin(); it != pluginScreensOpen_.end();) {
+    const engine::PluginScreenShown& s = shown[*it];
+    if (s.open) {
+      ++it;
+      continue;
+    }
+    const bool isButton = std::find(s.buttons.begin(), s.buttons.end(), s.answer) != s.buttons.end();
+    Line(time, "screen gone: " + heading(s) + " (" + (isButton ? "pressed [" + s.answer + "]" : s.answer) + ")");
+    it = pluginScreensOpen_.erase(it);
+  }
+}
+
+void Transcript::Waiting(double time) {
+  if (!waitHints_) return;
+  // What the run waits at: the screen in front that waits for the player, else the story.
+  std::string subject, hint;
+  std::vector<ScreenButton> presses;
+  for (auto it = screens_.rbegin(); it != screens_.rend() && subject.empty(); ++it) {
+    for (const ScreenButton& b : it->buttons)
+      if (b.pressable) presses.push_back(b);
+    if (presses.empty() && it->hint.empty()) continue;
+    subject = "waiting at " + it->kind;
+    hint = it->hint;
+    if (!presses.empty()) hint += std::string(hint.empty() ? "" : " or ") + "press a button with a script's click event";
+  }
+  Page* page = Page::_instance.get();
+  if (subject.empty() && page && ar_ && FlennMultiTarget::instance() && !cubeEverTracked_) {
+    subject = "waiting for the cube";
+    hint = "show it with a script's track event ({at: T, track: {target: FlennCube, status: tracked}})";
+  } else if (subject.empty() && page && page->optionsUnlocked) {
+    subject = "waiting at page " + PageName(*page);
+    const bool any = page->upOption.get() || page->downOption.get() || page->leftOption.get() || page->rightOption.get();
+    hint = any ? "take a side with a script's choose event ({at: T, choose: left})" : "the story ends here";
+  }
+  if (subject != waitSubject_) {
+    waitSubject_ = subject;
+    waitSince_ = time;
+    waitSaid_ = false;
+  }
+  if (subject.empty() || waitSaid_ || time - waitSince_ + 1e-6 < kWaitSeconds) return;
+  waitSaid_ = true;
+  Line(time, subject + ": " + hint + ", see docs/headless-script.md");
+  char at[32];
+  std::snprintf(at, sizeof at, "%.2f", time);
+  for (const ScreenButton& b : presses)
+    Line(time, "  [" + b.label + "]  - {at: " + at + ", click: {object: \"" + b.path + "\"}}");
 }
 
 void Transcript::Cube(double time) {
@@ -83,13 +185,15 @@ void Transcript::Cube(double time) {
   const bool tracked = hub && hub->isTracking();
   if (tracked != cubeTracked_) Line(time, tracked ? "cube found" : "cube lost");
   cubeTracked_ = tracked;
+  cubeEverTracked_ = cubeEverTracked_ || tracked;
 }
 
 void Transcript::PageChanged(double time, Page* page) {
   if (page_.id() != engine::ObjectId{} && page) {
     for (size_t i = 0; i < 4; ++i) {
       if (sides_[i].neighbour.get() != page) continue;
-      std::string how = scriptedSide_ == kSideNames[i] ? "the script's choose event"
+      const std::string turn = ar_ ? "turning the cube" : "moving the cube";
+      std::string how = scriptedSide_ == kSideNames[i] ? (scriptedHow_ == "--auto" ? "--auto " + turn : scriptedHow_)
                         : ar_                          ? "turning the cube"
                                                        : "moving the cube";
       Line(time, std::string("chose ") + kSideNames[i] + " " + Quoted(sides_[i].text) + " by " + how);
@@ -134,7 +238,10 @@ void Transcript::Sdk(double time) {
   std::string torch = sdk->isFlashOn() ? "on" : "off";
   // A start in the defaults says nothing; a start in the headset view (a reloaded scene) does.
   if (view != view_ && !(view_.empty() && view == "fullscreen")) Line(time, "view: " + view);
-  if (menu != menu_ && !menu_.empty()) Line(time, "menu: " + menu);
+  if (menu != menu_ && !menu_.empty()) {
+    Line(time, "menu: " + menu);
+    if (sdk->menuIsOpen()) Line(time, "  " + ButtonList(MenuButtonsNow()));
+  }
   if (torch != torch_ && !torch_.empty()) Line(time, "torch: " + torch);
   view_ = view;
   menu_ = menu;

@@ -185,6 +185,22 @@ TEST_F(HeadlessDevicePluginScreens, TheSimulatedUserAnswersEachScreenInTheNextFr
                                    "3 Recording '1'",
                                }));
   EXPECT_EQ(plugin.openScreens(), 0u);
+  // What the player saw, for transcripts: each screen's texts and buttons and the button pressed.
+  std::vector<std::string> shown;
+  for (const PluginScreenShown& s : plugin.screensShown()) {
+    std::string buttons;
+    for (const auto& b : s.buttons) buttons += "[" + b + "]";
+    shown.push_back(s.title + " | " + s.message + " | " + buttons + " | " + s.answer + (s.open ? " | open" : ""));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Permission | Allow cubestory to use CAMERA? | [Deny][Allow] | Allow",
+                       "Permission | Allow cubestory to use READ_EXTERNAL_STORAGE? | [Deny][Allow] | Deny",
+                       "Permission needed | cubestory needs READ_EXTERNAL_STORAGE. Change it in the settings? | "
+                       "[Cancel][Settings] | Cancel",
+                       "T | M | [L][N][Y] | L",
+                       "Screen recording | Record the screen and its sound? | [Cancel][Record] | Record",
+                       "Settings | The app's permissions |  | android.permission.RECORD_AUDIO granted",
+                   }));
 }
 
 TEST_F(HeadlessDevicePluginScreens, AScreenPausesTheAppForItsTimeAndUnchosenOnesStayUnanswered) {
@@ -198,6 +214,14 @@ TEST_F(HeadlessDevicePluginScreens, AScreenPausesTheAppForItsTimeAndUnchosenOnes
   Call("requestPermission", {std::string("android.permission.CAMERA"), bridge});
   for (int i = 0; i < 6; ++i) world.Step();
   EXPECT_EQ(receiver->answers, (std::vector<std::string>{"paused", "4 NotPermit ''", "resumed"}));
+  // The screens nobody answers stay up; the answered one went.
+  ASSERT_EQ(plugin.screensShown().size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(plugin.screensShown()[i].open);
+    EXPECT_EQ(plugin.screensShown()[i].answer, "");
+  }
+  EXPECT_FALSE(plugin.screensShown()[2].open);
+  EXPECT_EQ(plugin.screensShown()[2].answer, "Deny");
   EXPECT_EQ(plugin.permission("CAMERA"), PermissionState::Denied);
   EXPECT_EQ(plugin.permission("RECORD_AUDIO"), PermissionState::NotAsked);
   EXPECT_FALSE(world.paused());

@@ -59,6 +59,7 @@ events:
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(run.log().size()));
 }
 
+// With the buttons pressed, the menu's buttons and the prompt of a shell without its texts.
 TEST(TranscriptTest, TheSdkShellShowsItsViewMenuAndTorch) {
   test_support::TempFolder dir;
   std::ofstream(dir.path() / "script.yaml") << R"(device: {width: 1080, height: 1920, orientation: portrait, model: "Pixel 7", platform: android}
@@ -82,10 +83,17 @@ events:
   tools::HeadlessRun run(o);
   ASSERT_EQ(run.Run(), 0) << errors.str();
   EXPECT_EQ(transcript.str(), R"(   0.00s  warning: Set To Run mode
+   0.50s  pressed [MenuButton] by the script's click event
    0.50s  menu: open
+   0.50s    [Flashlight] [ViewSwitch] [HeadsetPicker] [Record]
+   1.00s  pressed [Flashlight] by the script's click event
    1.00s  torch: on
+   1.50s  pressed [ViewSwitch] by the script's click event
    1.50s  view: headset, waiting for the phone to turn to landscape
+   1.50s  screen: the turn-your-phone prompt
    2.00s  view: headset
+   2.00s  screen gone: the turn-your-phone prompt
+   2.50s  pressed [MenuButton] by the script's click event
    2.50s  menu: closed
 )");
 }
