@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "tools/simulated_cube.h"
+#include "frontend/cube/simulated_cube.h"
 
 namespace engine {
 class Platform;
@@ -59,9 +59,9 @@ class AutoPlayer {
 
   AutoPlayOptions options_;
   std::mt19937 random_;
-  SimulatedCube cube_;
+  frontend::SimulatedCube cube_;
   bool holdsCube_ = false;
-  float tremor_ = SimulatedCube::kTremor;
+  float tremor_ = frontend::SimulatedCube::kTremor;
   std::map<std::uint64_t, double> screenSince_;  // per screen object: when it was first seen up
   std::map<std::uint64_t, double> pressedAt_;
   engine::Ref<Page> chosenOn_;
