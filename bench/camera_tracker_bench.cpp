@@ -139,10 +139,10 @@ int FramesToFind(const tracker::CameraIntrinsics& camera, double distance, unsig
   tracker::CubeRenderer renderer(Model(), camera);
   tracker::CubeTracker cube(Model(), camera);
   cv::Matx33d k = camera.matrix;
-  // It slides in from the left edge over 6 frames, then drifts a little in the middle.
+  // It slides in from beyond the left edge over 6 frames, then drifts a little in the middle.
   double halfWidth = (k(0, 2) / k(0, 0)) * distance;
   for (int i = -6; i < 30; ++i) {
-    double x = i < 0 ? -halfWidth * (1 + i / 6.0) * 0.9 - 0.04 : -0.01 * i * distance;
+    double x = i < 0 ? -(halfWidth + 0.06) * (-i / 6.0) : -0.01 * i * distance;
     Pose truth{Euler(-20 + seed * 3, 35 + 4 * i + seed * 10, 5), {x, 0.02 * distance, distance}};
     tracker::RenderOptions o;
     o.blurSigma = 0.6;

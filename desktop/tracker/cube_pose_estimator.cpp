@@ -20,6 +20,13 @@ constexpr double kAgreeShare = 0.04;
 // that; a corner pushed by a thumb or smeared by motion does not.
 constexpr double kSquarePixels = 1.0;
 constexpr double kSquareShare = 0.02;
+// A lone face is too blurred to trust its tilt when an edge rises over more than this many pixels
+// or this share of a cell (a sharp print rises over 1-3 pixels), and its corners are disturbed
+// when one lies further than this from where its sides' lines cross.
+constexpr double kBlurPixels = 5;
+constexpr double kBlurCells = 0.25;
+constexpr double kCornerShiftPixels = 1.5;
+constexpr double kCornerShiftShare = 0.01;
 // Hypotheses whose errors are within this factor (and this many pixels a face) fit equally well;
 // the previous pose then chooses among them.
 constexpr double kEquallyGoodFactor = 2.0;
@@ -43,45 +50,112 @@ double Side(const std::array<cv::Point2f, 4>& c) {
   return s / 4;
 }
 
-// Whether a lone marker's outline is whole: just inside each side the black border, just outside
-// the white quiet zone, all along. A thumb over a corner, a shadow's edge or a smear breaks it
-// there while the four corners may still fit a square at a wrong tilt. Samples half a cell in and
-// out, every 0.7 cell along each side; a sample under 40 % of the median contrast breaks it.
-bool OutlineWhole(const cv::Mat& gray, const std::array<cv::Point2f, 4>& corners) {
-  if (gray.empty()) return true;
-  constexpr float kCells = 6;  // 4 × 4 bits and a one-cell border
-  std::vector<cv::Point2f> square = {{0, 0}, {kCells, 0}, {kCells, kCells}, {0, kCells}};
+// A lone marker's outline, read off the image across its four sides (in cells of the marker's
+// grid: 4 × 4 bits inside a one-cell border, a one-cell quiet zone around it).
+struct Outline {
+  bool whole = true;         // ink inside and paper outside all along every side
+  double edgeWidth = 0;      // the widest side's 10-90 % rise, pixels: blur across that side
+  double cornerShift = 0;    // how far a corner lies from where its two sides' lines cross, pixels
+  std::optional<std::array<cv::Point2f, 4>> crossings;  // where the sides' lines cross
+};
+
+// A thumb over a corner, a shadow's edge or motion blur leave four corners that may still fit a
+// square at a wrong tilt; the sides between the corners tell. Along the middle of each side (a
+// cell away from the corners), half a cell in and out, the contrast must hold (a sample under
+// 40 % of the median breaks the outline); across each side the rise from ink to paper gives the
+// blur; the edge points give a line, and the lines' crossings where the corners should be.
+Outline ReadOutline(const cv::Mat& gray, const std::array<cv::Point2f, 4>& corners) {
+  Outline result;
+  if (gray.empty()) return result;
+  constexpr double kCells = 6;
+  std::vector<cv::Point2f> square = {{0, 0}, {float(kCells), 0}, {float(kCells), float(kCells)}, {0, float(kCells)}};
   cv::Matx33d h = cv::getPerspectiveTransform(square, std::vector<cv::Point2f>(corners.begin(), corners.end()));
-  auto sample = [&](double x, double y) {
-    cv::Vec3d p = h * cv::Vec3d(x, y, 1);
-    double u = p[0] / p[2], v = p[1] / p[2];
-    int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+  auto toImage = [&](cv::Point2d c) {
+    cv::Vec3d p = h * cv::Vec3d(c.x, c.y, 1);
+    return cv::Point2d(p[0] / p[2], p[1] / p[2]);
+  };
+  auto sample = [&](cv::Point2d c) {
+    cv::Point2d p = toImage(c);
+    int x0 = int(std::floor(p.x)), y0 = int(std::floor(p.y));
     if (x0 < 0 || y0 < 0 || x0 + 1 >= gray.cols || y0 + 1 >= gray.rows) return -1.0;
-    double fx = u - x0, fy = v - y0;
+    double fx = p.x - x0, fy = p.y - y0;
     auto at = [&](int xx, int yy) { return double(gray.at<uint8_t>(yy, xx)); };
     return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
            (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
   };
+  // Each side: a point on it at `t` cells along, and the outward direction, in grid cells.
+  struct Side { cv::Point2d from, along, out; };
+  const Side sides[4] = {{{0, 0}, {1, 0}, {0, -1}},
+                         {{kCells, 0}, {0, 1}, {1, 0}},
+                         {{kCells, kCells}, {-1, 0}, {0, 1}},
+                         {{0, kCells}, {0, -1}, {-1, 0}}};
   std::vector<double> contrast;
-  for (double t = 0.3; t < kCells - 0.2; t += 0.7) {
-    const double in = 0.5, out = -0.5;
-    const std::pair<cv::Point2d, cv::Point2d> pairs[] = {
-        {{t, in}, {t, out}},                          // top
-        {{kCells - in, t}, {kCells - out, t}},        // right
-        {{t, kCells - in}, {t, kCells - out}},        // bottom
-        {{in, t}, {out, t}}};                         // left
-    for (const auto& [inside, outside] : pairs) {
-      double a = sample(inside.x, inside.y), b = sample(outside.x, outside.y);
-      if (a < 0 || b < 0) continue;  // past the image's edge: nothing to say
-      contrast.push_back(b - a);
+  std::vector<cv::Vec4f> lines;
+  for (const Side& side : sides) {
+    std::vector<cv::Point2f> edge;
+    std::vector<double> widths;
+    for (double t = 1; t <= kCells - 1 + 1e-9; t += 0.25) {
+      const cv::Point2d base = side.from + side.along * t;
+      double ink = sample(base - side.out * 0.5), paper = sample(base + side.out * 0.5);
+      if (ink < 0 || paper < 0) continue;  // past the image's edge: nothing to say
+      // Near a corner the lines' crossing speaks instead: a thumb there is not a broken side.
+      if (t < 1 || t > kCells - 1) continue;
+      contrast.push_back(paper - ink);
+      if (paper - ink < 10) continue;  // no edge to read
+      // The profile from ink to paper in twentieths of a cell.
+      double low = ink + 0.1 * (paper - ink), mid = ink + 0.5 * (paper - ink), high = ink + 0.9 * (paper - ink);
+      std::optional<double> at10, at50, at90;
+      double previous = ink;
+      for (int k = -16; k <= 16; ++k) {
+        double v = sample(base + side.out * (k / 20.0));
+        if (v < 0) break;
+        auto cross = [&](double level, std::optional<double>& at) {
+          if (!at && previous < level && v >= level) at = (k - 1 + (level - previous) / (v - previous)) / 20.0;
+        };
+        if (k > -16) cross(low, at10), cross(mid, at50), cross(high, at90);
+        previous = v;
+      }
+      if (!at10 || !at50 || !at90) continue;
+      widths.push_back(cv::norm(toImage(base + side.out * *at90) - toImage(base + side.out * *at10)));
+      cv::Point2d p = toImage(base + side.out * *at50);
+      edge.emplace_back(float(p.x), float(p.y));
+    }
+    if (!widths.empty()) {
+      std::nth_element(widths.begin(), widths.begin() + long(widths.size() / 2), widths.end());
+      result.edgeWidth = std::max(result.edgeWidth, widths[widths.size() / 2]);
+    }
+    if (edge.size() >= 4) {
+      cv::Vec4f line;
+      cv::fitLine(edge, line, cv::DIST_HUBER, 0, 0.01, 0.01);
+      lines.push_back(line);
     }
   }
-  if (contrast.size() < 8) return true;
-  std::vector<double> sorted = contrast;
-  std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
-  double median = sorted[sorted.size() / 2];
-  if (median <= 0) return false;
-  return std::all_of(contrast.begin(), contrast.end(), [&](double c) { return c >= 0.4 * median; });
+  if (contrast.size() >= 8) {
+    std::vector<double> sorted = contrast;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    double median = sorted[sorted.size() / 2];
+    result.whole = median > 0 && std::all_of(contrast.begin(), contrast.end(),
+                                             [&](double c) { return c >= 0.4 * median; });
+  }
+  if (lines.size() == 4) {
+    // Corner k lies where side k-1 (ending there) meets side k (starting there).
+    result.crossings.emplace();
+    for (size_t k = 0; k < 4; ++k) {
+      const cv::Vec4f& a = lines[(k + 3) % 4];
+      const cv::Vec4f& b = lines[k];
+      double det = a[0] * -b[1] - a[1] * -b[0];
+      if (std::abs(det) < 1e-6) {
+        result.crossings.reset();
+        result.cornerShift = 0;
+        break;
+      }
+      double s = ((b[2] - a[2]) * -b[1] - (b[3] - a[3]) * -b[0]) / det;
+      cv::Point2d crossing(a[2] + s * a[0], a[3] + s * a[1]);
+      (*result.crossings)[k] = cv::Point2f(float(crossing.x), float(crossing.y));
+      result.cornerShift = std::max(result.cornerShift, cv::norm(crossing - cv::Point2d(corners[k])));
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -179,6 +253,33 @@ std::optional<std::pair<int, int>> CubePoseEstimator::Misfit(
   return std::nullopt;
 }
 
+std::vector<std::pair<cv::Vec3d, cv::Vec3d>> CubePoseEstimator::FaceSolutions(const Observed& o) const {
+  const double a = model_.markerSide() / 2;
+  const std::vector<cv::Point3d> square = {{-a, a, 0}, {a, a, 0}, {a, -a, 0}, {-a, -a, 0}};
+  std::vector<cv::Point2d> image(o.corners.begin(), o.corners.end());
+  std::vector<cv::Mat> rvecs, tvecs;
+  try {
+    cv::solvePnPGeneric(square, image, intrinsics_.matrix, intrinsics_.distortion, rvecs, tvecs, false,
+                        cv::SOLVEPNP_IPPE_SQUARE);
+  } catch (const cv::Exception&) {
+    return {};  // a degenerate quad (all corners on a line)
+  }
+  // The marker frame in the cube: columns right, up, normal; origin the face centre.
+  const CubeFace& f = *o.face;
+  cv::Matx33d faceInCube(f.right[0], f.up[0], f.normal[0], f.right[1], f.up[1], f.normal[1], f.right[2],
+                         f.up[2], f.normal[2]);
+  std::vector<std::pair<cv::Vec3d, cv::Vec3d>> solutions;
+  for (size_t i = 0; i < rvecs.size(); ++i) {
+    Rigid marker = FromVectors(cv::Vec3d(rvecs[i]), cv::Vec3d(tvecs[i]));
+    cv::Matx33d r = marker.r * faceInCube.t();
+    cv::Vec3d t = marker.t - r * f.centre;
+    cv::Vec3d rvec;
+    cv::Rodrigues(r, rvec);
+    solutions.emplace_back(rvec, t);
+  }
+  return solutions;
+}
+
 PoseEstimate CubePoseEstimator::Estimate(const std::vector<DetectedMarker>& markers,
                                          const std::optional<CubePose>& previous,
                                          const cv::Mat& gray) const {
@@ -194,31 +295,8 @@ PoseEstimate CubePoseEstimator::Estimate(const std::vector<DetectedMarker>& mark
   // Hypotheses: each marker's square solutions, carried from the marker to the cube frame.
   std::vector<Hypothesis> hypotheses;
   if (previous) hypotheses.push_back({previous->rvec, previous->tvec, -1});
-  const double a = model_.markerSide() / 2;
-  const std::vector<cv::Point3d> square = {{-a, a, 0}, {a, a, 0}, {a, -a, 0}, {-a, -a, 0}};
-  for (size_t o = 0; o < seen.size(); ++o) {
-    const Observed& ob = seen[o];
-    std::vector<cv::Point2d> image(ob.corners.begin(), ob.corners.end());
-    std::vector<cv::Mat> rvecs, tvecs;
-    try {
-      cv::solvePnPGeneric(square, image, intrinsics_.matrix, intrinsics_.distortion, rvecs, tvecs,
-                          false, cv::SOLVEPNP_IPPE_SQUARE);
-    } catch (const cv::Exception&) {
-      continue;  // a degenerate quad (all corners on a line)
-    }
-    // The marker frame in the cube: columns right, up, normal; origin the face centre.
-    const CubeFace& f = *ob.face;
-    cv::Matx33d faceInCube(f.right[0], f.up[0], f.normal[0], f.right[1], f.up[1], f.normal[1],
-                           f.right[2], f.up[2], f.normal[2]);
-    for (size_t i = 0; i < rvecs.size(); ++i) {
-      Rigid marker = FromVectors(cv::Vec3d(rvecs[i]), cv::Vec3d(tvecs[i]));
-      cv::Matx33d r = marker.r * faceInCube.t();
-      cv::Vec3d t = marker.t - r * f.centre;
-      cv::Vec3d rvec;
-      cv::Rodrigues(r, rvec);
-      hypotheses.push_back({rvec, t, int(o)});
-    }
-  }
+  for (size_t o = 0; o < seen.size(); ++o)
+    for (const auto& [r, t] : FaceSolutions(seen[o])) hypotheses.push_back({r, t, int(o)});
 
   std::vector<Agreement> agreements;
   size_t most = 0;
@@ -283,9 +361,35 @@ PoseEstimate CubePoseEstimator::Estimate(const std::vector<DetectedMarker>& mark
   result.rmsPixels = pose.rmsPixels;
   result.sidePixels = seen[best.front()].side;
   if (best.size() == 1) {
-    const Observed& lone = seen[best.front()];
-    if (pose.rmsPixels > std::max(kSquarePixels, kSquareShare * lone.side) ||
-        !OutlineWhole(gray, lone.corners)) {
+    Observed lone = seen[best.front()];
+    Outline outline = ReadOutline(gray, lone.corners);
+    const double shiftLimit = std::max(kCornerShiftPixels, kCornerShiftShare * lone.side);
+    if (outline.crossings && outline.cornerShift > shiftLimit) {
+      // A corner off its sides' lines (a thumb on it, a shadow): the lines' crossings are the
+      // corners the print has. Solved again from them, the square must fit and agree with itself.
+      lone.corners = *outline.crossings;
+      std::optional<std::pair<cv::Vec3d, cv::Vec3d>> redone;
+      double redoneScore = INFINITY;
+      for (const auto& [r, t] : FaceSolutions(lone)) {
+        double score = previous ? RotationAngleDeg(r, previous->rvec) : FaceError(lone, r, t);
+        if (score < redoneScore) redoneScore = score, redone = std::pair{r, t};
+      }
+      if (!redone) {
+        result.rejection = PoseRejection::NotSquare;
+        return result;
+      }
+      std::vector<cv::Point3d> object(lone.face->corners.begin(), lone.face->corners.end());
+      std::vector<cv::Point2d> image(lone.corners.begin(), lone.corners.end());
+      cv::Mat r(redone->first), t(redone->second);
+      cv::solvePnPRefineLM(object, image, intrinsics_.matrix, intrinsics_.distortion, r, t);
+      pose.rvec = rvec = cv::Vec3d(r);
+      pose.tvec = tvec = cv::Vec3d(t);
+      pose.rmsPixels = FaceError(lone, rvec, tvec);
+      outline.cornerShift = ReadOutline(gray, lone.corners).cornerShift;
+    }
+    result.rmsPixels = pose.rmsPixels;
+    if (pose.rmsPixels > std::max(kSquarePixels, kSquareShare * lone.side) || !outline.whole ||
+        outline.edgeWidth > std::max(kBlurPixels, kBlurCells * lone.side / 6) || outline.cornerShift > shiftLimit) {
       result.rejection = PoseRejection::NotSquare;
       return result;
     }

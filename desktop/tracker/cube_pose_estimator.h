@@ -10,8 +10,9 @@
 // at once; faces that still disagree (a misread marker, a loose print of a face) are left out.
 //
 // What is refused rather than guessed:
-// - a pose resting on one face whose corners do not fit a square, or whose outline is broken (a
-//   thumb over a corner, a smeared edge): its tilt would be off by tens of degrees;
+// - a pose resting on one face whose corners do not fit a square, whose sides are broken or
+//   blurred (a shadow across it, motion): its tilt would be off by tens of degrees. A lone face's
+//   corner off the lines of its sides (a thumb over it) is moved to where they cross first;
 // - a pose resting on one face while another of the cube's markers is seen that it does not
 //   explain, unless it continues the previous pose: two loose faces, or a print and a cube each
 //   showing one face, cannot be told apart, and guessing would jump between them.
@@ -88,6 +89,8 @@ class CubePoseEstimator {
     double error = 0;                  // summed mean corner error of those
   };
   Agreement Agreeing(const std::vector<Observed>& seen, const cv::Vec3d& rvec, const cv::Vec3d& tvec) const;
+  // The cube poses that put this marker's corners where they were seen (one or two).
+  std::vector<std::pair<cv::Vec3d, cv::Vec3d>> FaceSolutions(const Observed& o) const;
   double FaceError(const Observed& o, const cv::Vec3d& rvec, const cv::Vec3d& tvec) const;
   bool FacesCamera(const CubeFace& face, const cv::Vec3d& rvec, const cv::Vec3d& tvec) const;
   std::optional<std::pair<int, int>> Misfit(const std::vector<Observed>& seen,

@@ -92,6 +92,37 @@ TEST(CubeTrackerTest, NoFlipOverASlowFullTurnWithSmoothing) {
   EXPECT_LT(worst, 6.0);
 }
 
+// The smoothing neither trails a slow turn by frames nor lets a still cube wander.
+TEST(CubeTrackerTest, TheDrawnPoseKeepsUpWithASlowTurnAndAStillCubeStaysStill) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  CubeTracker turning(model, kCamera);
+  std::vector<double> errors;
+  for (int i = 0; i < 60; ++i) {
+    Pose truth{Rotation(-18, 200 - 2.0 * i, 4), {-0.02, 0.01, 0.5}};
+    RenderOptions options;
+    options.noiseSigma = 3;
+    options.noiseSeed = unsigned(i + 7);
+    const TrackedCube& seen = turning.Process(renderer.Render(truth, options), i / 30.0);
+    if (i >= 10) errors.push_back(RotationAngleDeg(seen.pose.rvec, truth.first));
+  }
+  EXPECT_LT(Median(errors), 1.0) << "two frames behind a 2° a frame turn would be 4°";
+
+  CubeTracker still(model, kCamera);
+  Pose truth{Rotation(35, -20, 0), {0.03, -0.02, 0.55}};
+  std::vector<cv::Vec3d> drawn;
+  for (int i = 0; i < 60; ++i) {
+    RenderOptions options;
+    options.noiseSigma = 4;
+    options.noiseSeed = unsigned(i + 90);
+    const TrackedCube& seen = still.Process(renderer.Render(truth, options), i / 30.0);
+    if (i >= 15) drawn.push_back(seen.pose.rvec);
+  }
+  double wander = 0;
+  for (const auto& r : drawn) wander = std::max(wander, RotationAngleDeg(r, drawn.front()));
+  EXPECT_LT(wander, 0.3);
+}
+
 TEST(CubeTrackerTest, LostWithinTwoFramesAndFoundAgainOnReturn) {
   CubeModel model = Model();
   CubeRenderer renderer(model, kCamera);
@@ -207,6 +238,58 @@ TEST(CubeTrackerTest, ImpossibleJumpsAreHeldAndNewFrameSizesAreFollowed) {
   EXPECT_NE(resized.status, S::NoPose);
   EXPECT_EQ(tracker.Process(smallRenderer.Render(still), 8 / 30.0).status, S::Tracked);
   EXPECT_LT(RotationAngleDeg(tracker.latest().pose.rvec, still.first), 1.0);
+}
+
+// One face alone, turned a little: a thumb over each of its corners in turn, then motion blur of
+// 12 and 20 pixels. The tracker may hold or lose it; a pose it gives is right.
+TEST(CubeTrackerTest, ALoneFaceUnderAThumbOrBlurGivesNoWrongPose) {
+  CubeModel model = Model();
+  CubeRenderer renderer(model, kCamera);
+  const CubeFace& face = model.faces[2];
+  cv::Matx33d faceInCube(face.right[0], face.up[0], face.normal[0], face.right[1], face.up[1], face.normal[1],
+                         face.right[2], face.up[2], face.normal[2]);
+  cv::Matx33d toCamera;
+  cv::Rodrigues(Rotation(170, -8, 20), toCamera);
+  cv::Vec3d rvec;
+  cv::Rodrigues(toCamera * faceInCube.t(), rvec);
+  const Pose truth{rvec, {-0.03, 0.02, 0.35}};
+  std::vector<RenderOptions> cases;
+  for (size_t k = 0; k < 4; ++k) {
+    std::vector<cv::Point3d> corner = {face.corners[k]};
+    std::vector<cv::Point2d> at;
+    cv::projectPoints(corner, truth.first, truth.second, kCamera.matrix, kCamera.distortion, at);
+    for (float reach : {6.f, 14.f, 24.f}) {
+      // The thumb comes from outside the face, its tip `reach` pixels past the corner.
+      std::vector<cv::Point2d> middle;
+      cv::projectPoints(std::vector<cv::Point3d>{face.centre}, truth.first, truth.second, kCamera.matrix,
+                        kCamera.distortion, middle);
+      cv::Point2d outward = at[0] - middle[0];
+      outward /= cv::norm(outward);
+      RenderOptions o;
+      o.noiseSigma = 2;
+      o.thumbs = {cv::RotatedRect(cv::Point2f(at[0] + outward * (70 - reach)), cv::Size2f(140, 60),
+                                  float(std::atan2(outward.y, outward.x) * 180 / CV_PI))};
+      cases.push_back(o);
+    }
+  }
+  for (double blur : {12.0, 20.0})
+    for (double angle : {0.0, 45.0, 100.0}) {
+      RenderOptions o;
+      o.noiseSigma = 2;
+      o.motionBlurPixels = blur;
+      o.motionAngleDeg = angle;
+      cases.push_back(o);
+    }
+  int tracked = 0;
+  for (size_t c = 0; c < cases.size(); ++c) {
+    CubeTracker tracker(model, kCamera, Raw());
+    const TrackedCube& seen = tracker.Process(renderer.Render(truth, cases[c]), 0);
+    if (seen.status != engine::ArTrackableStatus::Tracked) continue;
+    ++tracked;
+    EXPECT_LT(RotationAngleDeg(seen.pose.rvec, truth.first), 10.0) << "case " << c;
+    EXPECT_LT(cv::norm(seen.pose.tvec - truth.second), 0.02) << "case " << c;
+  }
+  EXPECT_GT(tracked, 0) << "every case refused: the checks refuse clean corners too";
 }
 
 // A cube folded another way than printed (here a face turned half round on its side): the
