@@ -53,14 +53,26 @@ void ExpandingMenuManager::SetPanelSize(float width, float height) {
   rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
 }
 
-void ExpandingMenuManager::Initialize() {
+// The open size is the panel's own size before anything has resized it: taken once, at the
+// set-up or at an opening before it, whichever comes first. Measured after an early opening had
+// run its course it would be whatever that opening left (nothing, before the set-up).
+void ExpandingMenuManager::MeasureOpenSize() {
+  if (openSizeMeasured_) return;
+  openSizeMeasured_ = true;
   if (engine::RectTransform* rect = panel()) originalTransformValues_ = SizeOf(*rect);
   engine::Transform* list = headsetLayoutHandler.get();
   engine::RectTransform* listRect = list ? list->GetComponent<engine::RectTransform>() : nullptr;
   targetTransformValues_ = listRect ? SizeOf(*listRect) : originalTransformValues_;
   targetTransformValues_.y = std::min(targetTransformValues_.y, originalTransformValues_.y);
-  SetPanelSize(originalTransformValues_.x, 0);
-  if (engine::GameObject* content = expansionMenu.get()) content->SetActive(false);
+}
+
+void ExpandingMenuManager::Initialize() {
+  MeasureOpenSize();
+  // Opened before the library was ready: the panel stays open and its opening fills the list in.
+  if (!isOpen) {
+    SetPanelSize(originalTransformValues_.x, 0);
+    if (engine::GameObject* content = expansionMenu.get()) content->SetActive(false);
+  }
 
   if (engine::Platform* platform = engine::Platform::Current()) {
     std::string remembered = platform->prefs().GetString(kLastHeadsetKey);
@@ -136,6 +148,7 @@ void ExpandingMenuManager::StartPanelRoutine(engine::Routine routine) {
 }
 
 engine::Routine ExpandingMenuManager::Expand() {
+  MeasureOpenSize();
   if (engine::GameObject* content = expansionMenu.get()) content->SetActive(true);
   float elapsed = 0;
   while (elapsed < kAnimationSeconds) {

@@ -72,6 +72,7 @@ class ExpandingMenuManager : public engine::Behaviour {
  private:
   engine::Routine WaitForLibrary();
   void Initialize();
+  void MeasureOpenSize();
   engine::Routine Expand();
   engine::Routine Collapse();
   void StartPanelRoutine(engine::Routine routine);
@@ -83,6 +84,7 @@ class ExpandingMenuManager : public engine::Behaviour {
   engine::Vector2 targetTransformValues_{0, 0};
   bool headsetListIsInitialized_ = false;
   bool initialized_ = false;
+  bool openSizeMeasured_ = false;
   bool populating_ = false;
   std::string lastHeadsetName_{FlennCube::HeadsetCompatibilityCore::kDefaultHeadset};
   engine::Ref<HeadsetListButton> currentSelectedHeadset_;

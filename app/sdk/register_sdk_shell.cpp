@@ -5,6 +5,8 @@
 #include "app/sdk/flenn_cube_base.h"
 #include "app/sdk/flenn_cube_screen_rotate_manager.h"
 #include "app/sdk/flenn_cube_sdk.h"
+#include "app/sdk/headset_eye_canvas.h"
+#include "app/sdk/headset_eye_field_of_view.h"
 
 namespace FlennCube {
 
@@ -58,6 +60,8 @@ void RegisterSdkShellComponents(engine::Registry& r) {
       .Field("disableGameobject", &DisableOniPad::disableGameobject)
       .Field("disableRender", &DisableOniPad::disableRender)
       .Field("disableCollider", &DisableOniPad::disableCollider);
+  r.Add<HeadsetEyeCanvas>().Field("planeDistance", &HeadsetEyeCanvas::planeDistance);
+  r.Add<HeadsetEyeFieldOfView>();
 }
 
 }  // namespace FlennCube

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -16,15 +17,38 @@ namespace {
 
 float Positive(float v) { return std::isfinite(v) && v > 0 ? v : 1.0f; }
 
-void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out, bool isRoot) {
+// The enabled masks above an object, nearest first, on the walk's stack.
+struct MaskLink {
+  const RectTransform* rect;
+  const MaskLink* outer;
+};
+
+bool FitsMasks(const GameObject& go, const MaskLink* masks) {
+  const RectTransform* element = go.GetComponent<RectTransform>();
+  if (!element) return true;
+  const Rect rect = element->rect();
+  for (const MaskLink* m = masks; m; m = m->outer)
+    if (!RectMask::Fits(*m->rect->transform(), m->rect->rect(), *go.transform(), rect)) return false;
+  return true;
+}
+
+void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out, bool isRoot, const MaskLink* masks) {
   if (!go.activeSelf()) return;
   if (!isRoot) {
     Canvas* nested = go.GetComponent<Canvas>();
     if (nested && !nested->enabled()) return;
   }
+  const size_t before = out.size();
   go.GetComponents(out);
+  if (masks && out.size() != before && !FitsMasks(go, masks)) out.resize(before);
+  MaskLink own{nullptr, masks};
+  if (const RectMask* mask = go.GetComponent<RectMask>(); mask && mask->enabled())
+    if (const RectTransform* rect = go.GetComponent<RectTransform>()) {
+      own.rect = rect;
+      masks = &own;
+    }
   Transform* t = go.transform();
-  for (int i = 0; i < t->childCount(); ++i) CollectGraphics(*t->GetChild(i)->gameObject(), out, false);
+  for (int i = 0; i < t->childCount(); ++i) CollectGraphics(*t->GetChild(i)->gameObject(), out, false, masks);
 }
 
 }  // namespace
@@ -66,8 +90,11 @@ Camera* Canvas::eventCamera() const {
 Vector2 Canvas::pixelSize() const {
   const Canvas* root = rootCanvas();
   if (root->effectiveRenderMode() == RenderMode::ScreenSpaceCamera) {
+    // The camera's view, which is its pixels unless its aspect is set apart from them (a camera
+    // drawing a texture that is shown at another shape): the canvas must fill what it sees.
     const Camera* camera = root->worldCamera.get();
-    return {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())};
+    const float height = static_cast<float>(camera->pixelHeight());
+    return {height * camera->aspect(), height};
   }
   return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
@@ -152,7 +179,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 
 void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
   out.clear();
-  if (gameObject()) CollectGraphics(*gameObject(), out, true);
+  if (gameObject()) CollectGraphics(*gameObject(), out, true, nullptr);
 }
 
 }  // namespace engine

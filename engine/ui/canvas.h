@@ -50,7 +50,8 @@ class Canvas : public Behaviour {
   RenderMode effectiveRenderMode() const;
   // The camera screen points reach this canvas through: none for an overlay.
   Camera* eventCamera() const;
-  // The pixels a root screen-space canvas covers: the screen, or its camera's pixel rect.
+  // The pixels a root screen-space canvas covers: the screen, or its camera's view (its pixel
+  // height, and as wide as the camera's aspect makes it).
   Vector2 pixelSize() const;
   float effectiveScaleFactor() const;
   // Root screen-space canvases: pixelSize() / effectiveScaleFactor(), in canvas units.

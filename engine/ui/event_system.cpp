@@ -86,6 +86,11 @@ Button* EventSystem::ButtonAt(Vector2 screenPoint) const {
   return top ? top->GetComponentInParent<Button>() : nullptr;
 }
 
+void EventSystem::CancelPress() {
+  if (pressed_) pressed_->SetPointerState(pressed_ == hovered_, false);
+  pressed_ = nullptr;
+}
+
 void EventSystem::Update() {
   if (current() != this) return;  // one event system handles the pointer
   Vector2 position;

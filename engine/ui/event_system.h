@@ -41,6 +41,9 @@ class EventSystem : public Behaviour {
   // The button pressed and not yet released, and the one under the primary pointer.
   Button* pressedButton() const { return pressed_.get(); }
   Button* hoveredButton() const { return hovered_.get(); }
+  // Lets go of the pressed button without a click: the press has become something else (a drag
+  // that scrolls a list). The release of that press clicks nothing.
+  void CancelPress();
 
   void OnEnable() override;
   void OnDisable() override;

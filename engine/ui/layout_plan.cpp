@@ -4,6 +4,7 @@
 #include "engine/core/hierarchy_version.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -18,8 +19,11 @@ void LayoutPlan::Add(const GameObject& go, uint32_t parent, bool isRoot) {
   const auto index = static_cast<uint32_t>(entries_.size());
   const auto graphicsBegin = static_cast<uint32_t>(graphics_.size());
   go.GetComponents(graphics_);
-  entries_.push_back({&go, go.GetComponent<RectTransform>(), isRoot ? nullptr : go.GetComponent<Canvas>(), parent,
-                      0, graphicsBegin, static_cast<uint32_t>(graphics_.size())});
+  uint32_t maskScope = kNoMask;
+  if (!isRoot) maskScope = entries_[parent].mask ? parent : entries_[parent].maskScope;
+  entries_.push_back({&go, go.GetComponent<RectTransform>(), isRoot ? nullptr : go.GetComponent<Canvas>(),
+                      go.GetComponent<RectMask>(), maskScope, parent, 0, graphicsBegin,
+                      static_cast<uint32_t>(graphics_.size())});
   const Transform* t = go.transform();
   for (int i = 0; i < t->childCount(); ++i) Add(*t->GetChild(i)->gameObject(), index, false);
   entries_[index].end = static_cast<uint32_t>(entries_.size());
@@ -53,12 +57,27 @@ void LayoutPlan::LayOut(const GameObject& root, const Rect& rootRect, std::vecto
       i = e.end;  // nothing of this part is drawn
       continue;
     }
+    if (e.maskScope != kNoMask && e.graphicsBegin != e.graphicsEnd && !FitsMasks(static_cast<uint32_t>(i))) {
+      ++i;  // its graphics are masked; its children are tested on their own
+      continue;
+    }
     for (uint32_t g = e.graphicsBegin; g < e.graphicsEnd; ++g) {
       graphics->push_back(graphics_[g]);
       places->push_back({e.element, rects_[i]});
     }
     ++i;
   }
+}
+
+bool LayoutPlan::FitsMasks(uint32_t i) const {
+  const Entry& e = entries_[i];
+  if (!e.element) return true;
+  for (uint32_t m = e.maskScope; m != kNoMask; m = entries_[m].maskScope) {
+    const Entry& maskEntry = entries_[m];
+    if (!maskEntry.element || !maskEntry.mask->enabled()) continue;
+    if (!RectMask::Fits(*maskEntry.object->transform(), rects_[m], *e.object->transform(), rects_[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -12,9 +12,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/standalone_input_module.h"
 #include "engine/ui/text.h"
+#include "engine/ui/vertical_layout_group.h"
 
 namespace engine {
 
@@ -112,6 +115,19 @@ void RegisterUiComponents(Registry& r) {
       .Field("interactable", &CanvasGroup::interactable)
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+
+  r.Add<VerticalLayoutGroup>()
+      .Field("paddingTop", &VerticalLayoutGroup::paddingTop)
+      .Field("paddingLeft", &VerticalLayoutGroup::paddingLeft)
+      .Field("paddingRight", &VerticalLayoutGroup::paddingRight)
+      .Field("spacing", &VerticalLayoutGroup::spacing);
+
+  r.Add<RectMask>();
+
+  r.Add<ScrollRect>()
+      .Field("content", &ScrollRect::content)
+      .Field("step", &ScrollRect::step)
+      .Field("dragThreshold", &ScrollRect::dragThreshold);
 
   r.Add<EventSystem>();
   r.Add<StandaloneInputModule>();

@@ -41,6 +41,30 @@ TEST_F(HeadsetPickerWorld, FirstRunUsesTheDefaultLensAndListsItFirst) {
   EXPECT_EQ(Row("Alpha")->thumbnail->width(), 48);
 }
 
+// Opened before the library is ready: the panel opens at its own size at once and the rows fill
+// in when the library reports ready; the set-up neither takes the opened panel's size for the
+// open size nor closes it. Closed and opened again, it still opens to its own size.
+TEST_F(HeadsetPickerWorld, OpenedBeforeTheLibraryIsReadyItFillsInOnceReady) {
+  ASSERT_FALSE(picker->initialized());
+  Open();
+  EXPECT_TRUE(list->activeSelf());
+  EXPECT_EQ(PanelHeight(), 300.0f);
+  EXPECT_TRUE(ListNames().empty());
+  Ready();
+  world->Step();
+  EXPECT_EQ(picker->originalTransformValues(), engine::Vector2(400, 300));
+  EXPECT_TRUE(picker->isOpen);
+  EXPECT_TRUE(list->activeSelf());
+  EXPECT_EQ(PanelHeight(), 300.0f);
+  EXPECT_EQ(ListNames().size(), 4u);
+  picker->ToggleMenu();
+  world->RunSeconds(0.3f);
+  EXPECT_EQ(PanelHeight(), 0.0f);
+  Open();
+  EXPECT_EQ(PanelHeight(), 300.0f);
+  EXPECT_TRUE(list->activeSelf());
+}
+
 TEST_F(HeadsetPickerWorld, TheToggleOpensThenClosesTheEmptyPanel) {
   Ready();
   picker->ToggleMenu();

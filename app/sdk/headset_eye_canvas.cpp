@@ -1,0 +1,49 @@
+#include "app/sdk/headset_eye_canvas.h"
+
+#include "app/sdk/flenn_cube_sdk.h"
+#include "engine/ui/canvas_group.h"
+
+namespace {
+
+// The main camera while it draws into the headset view's texture, else null.
+engine::Camera* CameraDrawingTheEyes() {
+  FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
+  engine::Camera* camera = engine::Camera::main();
+  if (!sdk || !camera || !camera->targetTexture) return nullptr;
+  return camera->targetTexture == sdk->GetHeadsetTexture() ? camera : nullptr;
+}
+
+}  // namespace
+
+void HeadsetEyeCanvas::Update() {
+  engine::Canvas* canvas = GetComponent<engine::Canvas>();
+  if (!canvas) return;
+  engine::Camera* camera = CameraDrawingTheEyes();
+  if (camera && !inEyes_) Enter(*canvas, *camera);
+  else if (!camera && inEyes_) Leave(*canvas);
+  else if (camera && canvas->worldCamera.get() != camera) canvas->worldCamera = camera;
+}
+
+void HeadsetEyeCanvas::Enter(engine::Canvas& canvas, engine::Camera& camera) {
+  inEyes_ = true;
+  ownMode_ = canvas.renderMode;
+  ownCamera_ = canvas.worldCamera;
+  ownPlaneDistance_ = canvas.planeDistance;
+  canvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
+  canvas.worldCamera = &camera;
+  canvas.planeDistance = planeDistance;
+  engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>();
+  if (!group) group = gameObject()->AddComponent<engine::CanvasGroup>();
+  ownBlocksRaycasts_ = group->blocksRaycasts;
+  group->blocksRaycasts = false;
+  canvas.UpdateLayout();
+}
+
+void HeadsetEyeCanvas::Leave(engine::Canvas& canvas) {
+  inEyes_ = false;
+  canvas.renderMode = ownMode_;
+  canvas.worldCamera = ownCamera_;
+  canvas.planeDistance = ownPlaneDistance_;
+  if (engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = ownBlocksRaycasts_;
+  canvas.UpdateLayout();
+}
