@@ -34,7 +34,16 @@ void ExpandingMenuManager::OnDestroy() {
   if (instance() == this) s_instance = nullptr;
 }
 
-void ExpandingMenuManager::Start() { StartRoutine(WaitForLibrary()); }
+// The panel is closed from its first frame, not only once the library is ready: an empty list
+// (its highlight, say) would otherwise stand on the screen until then.
+void ExpandingMenuManager::Start() {
+  if (!isOpen) {
+    MeasureOpenSize();
+    SetPanelSize(originalTransformValues_.x, 0);
+    if (engine::GameObject* content = expansionMenu.get()) content->SetActive(false);
+  }
+  StartRoutine(WaitForLibrary());
+}
 
 engine::Routine ExpandingMenuManager::WaitForLibrary() {
   co_await engine::WaitUntil([] {
