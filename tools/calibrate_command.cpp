@@ -1,7 +1,10 @@
 // `cubestory calibrate --camera N|FILE|FOLDER [--out FILE] [--views N]` and
 // `cubestory calibrate --board FILE.png`: the camera's calibration file from views of the printed
-// marker board, and the board to print.
+// marker board, and the board to print. From a file the views are picked over the whole video,
+// spread over the board's places and tilts; the fit is refused when the views leave the focal
+// length open, and reported with how certain the focal length and centre are.
 #include <chrono>
+#include <iomanip>
 #include <iostream>
 #include <thread>
 
@@ -65,24 +68,43 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
     tracker::BoardCalibrator calibrator;
     cv::Size size;
     cv::Mat gray;
-    auto consider = [&](const cv::Mat& frame) {
+    int frameIndex = 0, resized = 0;
+    // A frame of the one image size every view must have, in gray; empty for another size.
+    auto toGray = [&](const cv::Mat& frame) -> const cv::Mat* {
       if (frame.channels() == 1) gray = frame;
       else cv::cvtColor(frame, gray, frame.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+      if (gray.depth() != CV_8U) gray.convertTo(gray, CV_8U, gray.depth() == CV_16U ? 1.0 / 256 : 1.0);
       if (size.empty()) size = gray.size();
-      if (gray.size() != size) return;  // every view must come from one image size
-      if (calibrator.AddView(gray))
-        std::cout << "view " << calibrator.views() << " of " << o.views << "\n" << std::flush;
+      if (gray.size() != size) {
+        ++resized;
+        return nullptr;
+      }
+      return &gray;
     };
     if (source->framePeriod() > 0 || o.camera.find_first_not_of("0123456789") != std::string::npos) {
-      // A file or folder: every frame is a candidate view.
-      while (calibrator.views() < o.views) {
+      // A file or folder: the board is looked for in the whole video, and the views kept are
+      // spread over its places and tilts, not the first few (nearly the same) frames.
+      std::vector<tracker::BoardView> candidates;
+      for (;; ++frameIndex) {
         auto frame = source->Read();
         if (!frame) break;
-        consider(*frame);
+        // Past a minute of video, every fourth frame is enough to find the board's poses.
+        if (frameIndex >= 1800 && frameIndex % 4 != 0) continue;
+        const cv::Mat* image = toGray(*frame);
+        if (!image) continue;
+        if (auto view = tracker::BoardCalibrator::ReadView(*image, frameIndex)) candidates.push_back(std::move(*view));
+      }
+      auto picked = tracker::BoardCalibrator::SpreadViews(candidates, o.views);
+      std::cout << "the board is in " << candidates.size() << " of " << frameIndex << " frames; using "
+                << picked.size() << " views spread over its places and tilts\n";
+      for (size_t i = 0; i < picked.size(); ++i) {
+        std::cout << "view " << i + 1 << " of " << o.views << ": frame " << picked[i].frame << "\n";
+        calibrator.AddView(picked[i]);
       }
     } else {
-      // A live camera: a view at most every half second, so the board moves between views.
-      std::cout << "hold the printed board in view and turn it a little between views\n";
+      // A live camera: a view at most every half second, and only one unlike those taken, so the
+      // board must move between views.
+      std::cout << "hold the printed board in view; move and tilt it (left, right, up, down, near, far) between views\n";
       tracker::CameraCapture capture(std::move(source));
       capture.Start();
       uint64_t seen = 0;
@@ -95,25 +117,42 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
           continue;
         }
         seen = frame->sequence;
-        int before = calibrator.views();
-        consider(frame->image);
-        if (calibrator.views() > before) last = std::chrono::steady_clock::now();
+        const cv::Mat* image = toGray(frame->image);
+        if (!image) continue;
+        auto view = tracker::BoardCalibrator::ReadView(*image, frameIndex++);
+        if (!view) continue;
+        bool unlike = true;
+        for (const auto& taken : calibrator.viewList())
+          if (tracker::BoardCalibrator::Distance(*view, taken) < 0.5) unlike = false;
+        if (!unlike) continue;
+        calibrator.AddView(std::move(*view));
+        last = std::chrono::steady_clock::now();
+        std::cout << "view " << calibrator.views() << " of " << o.views << "\n" << std::flush;
       }
     }
-    double rms = 0;
-    auto intrinsics = calibrator.Calibrate(size, rms, error);
+    if (resized > 0)
+      std::cerr << "cubestory calibrate: " << o.camera << ": " << resized << " frames of another size than the first ("
+                << size.width << "x" << size.height << ") were left out\n";
+    tracker::CalibrationReport report;
+    auto intrinsics = calibrator.Calibrate(size, report, error);
     if (!intrinsics) {
       std::cerr << "cubestory calibrate: " << o.camera << ": " << error << "\n";
       return 1;
     }
-    if (!intrinsics->Save(o.out, rms, error)) {
+    if (!intrinsics->Save(o.out, report.rmsPixels, error)) {
       std::cerr << "cubestory calibrate: " << error << "\n";
       return 1;
     }
-    std::cout << o.out << ": " << size.width << "x" << size.height << ", focal length "
-              << intrinsics->matrix(0, 0) << " x " << intrinsics->matrix(1, 1) << " px, centre "
-              << intrinsics->matrix(0, 2) << ", " << intrinsics->matrix(1, 2) << ", error " << rms
-              << " px over " << calibrator.views() << " views\n";
+    for (const auto& warning : report.warnings) std::cerr << "cubestory calibrate: warning: " << warning << "\n";
+    const double focal = intrinsics->matrix(0, 0);
+    std::cout << std::fixed << std::setprecision(1) << o.out << ": " << size.width << "x" << size.height
+              << ", focal length " << intrinsics->matrix(0, 0) << " x " << intrinsics->matrix(1, 1) << " px (± "
+              << report.focalStdPixels << " px, " << std::setprecision(2) << 100 * report.focalStdPixels / focal
+              << " %), centre " << std::setprecision(1) << intrinsics->matrix(0, 2) << ", " << intrinsics->matrix(1, 2)
+              << " (± " << report.centreStdPixels << " px), error " << std::setprecision(2) << report.rmsPixels
+              << " px over " << calibrator.views() << " views (tilted up to " << std::setprecision(0)
+              << report.maxTiltX << "° up/down, " << report.maxTiltY << "° left/right; "
+              << 100 * report.coverage << " % of the frame)\n";
     return 0;
 #endif
   };

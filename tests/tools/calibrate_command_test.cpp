@@ -1,6 +1,8 @@
 // `cubestory calibrate` on a folder of board views rendered through a known camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/run_command.h"
@@ -47,6 +49,43 @@ TEST(CalibrateCommandTest, WritesTheFileTheTrackerReads) {
   auto blank = Cubestory("calibrate --camera " + dir.Path("views/0.png") + "x");
   EXPECT_EQ(blank.status, 1);
   EXPECT_NE(blank.output.find("no such camera, video file or image folder"), std::string::npos) << blank.output;
+}
+
+// A video whose first second shows the board nearly still and face on, the rest turning it: the
+// views come from all of it, and a video that never tilts the board is refused with the reason.
+TEST(CalibrateCommandTest, PicksViewsSpreadOverTheVideoAndRefusesFaceOnOnes) {
+  test_support::TempFolder dir;
+  std::filesystem::create_directories(dir.path() / "video");
+  std::filesystem::create_directories(dir.path() / "faceon");
+  auto truth = tracker::CameraIntrinsics::FromFieldOfView({960, 540}, 70);
+  truth.horizontalFieldOfViewDeg = 0;
+  truth.matrix(0, 2) += 14;  // a centre off the middle, as lenses have
+  truth.matrix(1, 2) -= 9;
+  char name[32];
+  for (int i = 0; i < 48; ++i) {
+    cv::Vec3d tilt = i < 30 ? cv::Vec3d(0.02 * std::sin(i), 0.02 * std::cos(i), 0.01)
+                            : cv::Vec3d(0.45 * std::sin(i * 1.7), 0.45 * std::cos(i * 1.3), 0.3 * std::sin(i));
+    cv::Vec3d at(-0.09 + 0.03 * std::sin(i * 0.9), -0.12 + 0.02 * std::cos(i * 1.1), 0.40 + 0.05 * std::sin(i * 0.5));
+    std::snprintf(name, sizeof name, "%03d.png", i);
+    cv::imwrite(dir.Path("video/" + std::string(name)), tracker::RenderBoardView(truth, tilt, at));
+    if (i < 12) cv::imwrite(dir.Path("faceon/" + std::string(name)), tracker::RenderBoardView(truth, tilt, at));
+  }
+  auto run = Cubestory("calibrate --camera " + dir.Path("video") + " --views 10 --out " + dir.Path("cam.yaml") + " 2>&1");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("the board is in 48 of 48 frames; using 10 views"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("focal length"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" %), centre"), std::string::npos) << run.output;
+  std::string error;
+  auto read = tracker::CameraIntrinsics::Load(dir.Path("cam.yaml"), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_NEAR(read->matrix(0, 0), truth.matrix(0, 0), truth.matrix(0, 0) * 0.015) << run.output;
+  EXPECT_NEAR(read->matrix(0, 2), truth.matrix(0, 2), 6) << run.output;
+  EXPECT_NEAR(read->matrix(1, 2), truth.matrix(1, 2), 6) << run.output;
+
+  auto faceOn = Cubestory("calibrate --camera " + dir.Path("faceon") + " --out " + dir.Path("bad.yaml") + " 2>&1");
+  EXPECT_EQ(faceOn.status, 1) << faceOn.output;
+  EXPECT_NE(faceOn.output.find("the board faces the camera in every view"), std::string::npos) << faceOn.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("bad.yaml")));
 }
 
 #else
