@@ -40,6 +40,8 @@ class WindowDriver final : public FrameDriver {
   void EndFrame() override { frontEnd_.EndFrame(); }
   bool Finish(std::string* error) override { return frontEnd_.Finish(error); }
   bool runsUntilClosed() const override { return !frontEnd_.offscreen(); }
+  // A screenshot renders fixed frames offscreen: they wait for the network as headless ones do.
+  bool framesInRealTime() const override { return options_.screenshot.empty(); }
 
  private:
   desktop::FrontEndOptions options_;

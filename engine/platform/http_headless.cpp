@@ -66,10 +66,13 @@ void HeadlessHttpService::Poll() {
   // Nobody can read these any more: no frame waits for them.
   for (size_t i = pending_.size(); i-- > 0;)
     if (pending_[i].request.use_count() == 1) Drop(pending_[i].request.get());
-  Settle();
+  if (waitsForNetwork_) Settle();
+  else transport_->Poll();
   const double now = (now_ ? now_() : 0.0) + kTimeSlack;
   for (size_t i = 0; i < pending_.size();) {
     if (!pending_[i].transfer->isDone() || pending_[i].dueAt > now) {
+      // A transfer still running shows how far it has got (only frames that do not wait see it).
+      if (!pending_[i].transfer->isDone()) pending_[i].request->SetProgress(pending_[i].transfer->progress());
       ++i;
       continue;
     }

@@ -10,6 +10,13 @@
 // after it. Frame time never moves while the network works, so nothing in a run can see how long
 // a transfer really took.
 //
+// That rule is for runs nobody watches. Frames a player watches (a window, a browser page) must
+// never wait for the network, so their front end turns waiting off (SetWaitsForNetwork(false)):
+// Poll then only advances the transfers without blocking, and a reply lands in the first frame
+// after its transfer has finished and its latency has passed, whenever that is, as on a phone.
+// The transport is then whatever completes on its own (libcurl's multi interface, the browser's
+// fetch), and a stalled or trickling server costs the frames nothing.
+//
 // Requests keep the HttpRequest contract: done only inside Poll or at Abort. A request that
 // nobody but this service holds any more is dropped and its transfer cancelled. A request
 // without a total timeout of its own gets kMaxTransferSeconds, so Poll never waits forever.
@@ -40,6 +47,9 @@ class HeadlessHttpService final : public HttpService {
   // Simulated seconds between a request and its reply; negative and non-finite values read as 0.
   void SetLatency(double seconds);
   double latency() const { return latency_; }
+  // Whether Poll waits for the transfers in flight before it completes any (true at first).
+  void SetWaitsForNetwork(bool waits) { waitsForNetwork_ = waits; }
+  bool waitsForNetwork() const { return waitsForNetwork_; }
   // Requests made and not yet done.
   std::size_t pendingCount() const { return pending_.size(); }
 
@@ -55,6 +65,7 @@ class HeadlessHttpService final : public HttpService {
   std::unique_ptr<HttpService> transport_;
   TimeSource now_;
   double latency_ = 0;
+  bool waitsForNetwork_ = true;
   std::vector<Pending> pending_;  // in request order
 };
 

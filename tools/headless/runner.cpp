@@ -149,7 +149,11 @@ bool HeadlessRun::Prepare() {
   }
   platform.headlessNetwork()->SetReachable(script_.reachable);
   // Simulated time waits for the network: replies land a fixed number of frames after requests.
-  if (auto* http = platform.headlessHttp()) http->SetLatency(script_.latency);
+  // Frames a player watches never wait: their replies land when they arrive.
+  if (auto* http = platform.headlessHttp()) {
+    http->SetLatency(script_.latency);
+    http->SetWaitsForNetwork(!(options_.driver && options_.driver->framesInRealTime()));
+  }
 
   // The persistent data folder, its files and the preference store.
   std::string data = options_.data.empty() ? DefaultDataFolder() : options_.data;

@@ -37,6 +37,10 @@ class FrameDriver {
   virtual bool Finish(std::string* error) = 0;
   // Without a script or --frames the run lasts until the user ends it, not a simulated minute.
   virtual bool runsUntilClosed() const = 0;
+  // Frames a player watches as they come (a window, a page) never wait for the network: their
+  // requests land when their transfers finish. A driver of frames nobody watches live (an
+  // offscreen render) says false and keeps the headless rule, so its frames are alike every run.
+  virtual bool framesInRealTime() const { return true; }
 };
 
 struct RunOptions {

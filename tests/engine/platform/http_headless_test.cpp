@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/world.h"
 #include "engine/platform/http_curl.h"
@@ -103,6 +108,93 @@ TEST_F(HeadlessHttpTest, AbortedDroppedAndShutDownRequestsHoldNoFrame) {
   platform.reset();
   EXPECT_TRUE(pending->isDone());
   EXPECT_EQ(pending->error(), "HTTP client shut down before the request completed");
+}
+
+// A server's hold on its answers, opened by the test: handlers wait at it (at most 20 s, so a
+// stuck run still ends).
+struct Gate {
+  void Open() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    opened.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex);
+    opened.wait_for(lock, 20s, [this] { return open; });
+  }
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+};
+
+// Frames a player watches: the service never waits for the network. A server that accepts and
+// holds its answer, and one that sends half a body and then holds the rest, stop no frame; each
+// reply lands, whole, in a frame after it has arrived.
+TEST_F(HeadlessHttpTest, WithoutWaitingAStalledOrTricklingServerHoldsNoFrame) {
+  auto gate = std::make_shared<Gate>();
+  struct OpenAtEnd {
+    std::shared_ptr<Gate> gate;
+    ~OpenAtEnd() { gate->Open(); }
+  } openAtEnd{gate};
+  server.AddHandler("/stalled", [gate](const httplib::Request&, httplib::Response& response) {
+    gate->Wait();
+    response.set_content("at last", "text/plain");
+  });
+  const std::string body(64 * 1024, 'x');
+  server.AddHandler("/trickled", [gate, body](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(body.size(), "application/octet-stream",
+                                  [gate, body](size_t offset, size_t, httplib::DataSink& sink) {
+                                    if (offset >= body.size() / 2) gate->Wait();  // the second half waits
+                                    return sink.write(body.data() + offset, 4096);
+                                  });
+  });
+  http().SetWaitsForNetwork(false);
+  // Bounded: a service that did wait would give up here (and fail below) instead of hanging.
+  HttpOptions options;
+  options.totalTimeoutSeconds = 15;
+  auto stalled = http().Get(server.url("/stalled"), options);
+  auto trickled = http().Get(server.url("/trickled"), options);
+  auto fast = http().Get(server.url("/fast"), options);
+  // Frames go on while half the trickled body is in: it shows as progress, not as done.
+  for (int i = 0; i < 5000 && !(trickled->progress() > 0 && fast->isDone()); ++i) {
+    world.Step();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(fast->isDone()) << "a quick reply is not held behind slow ones";
+  EXPECT_EQ(fast->text(), "quick");
+  EXPECT_GT(trickled->progress(), 0.0f);
+  EXPECT_LT(trickled->progress(), 1.0f);
+  world.RunFrames(30);
+  EXPECT_FALSE(stalled->isDone()) << stalled->error();
+  EXPECT_FALSE(trickled->isDone()) << trickled->error();
+  const int released = world.frameCount();
+  gate->Open();
+  for (int i = 0; i < 5000 && !(stalled->isDone() && trickled->isDone()); ++i) {
+    world.Step();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(stalled->isDone() && trickled->isDone());
+  EXPECT_EQ(stalled->error(), "");
+  EXPECT_EQ(stalled->text(), "at last");
+  EXPECT_EQ(trickled->error(), "");
+  EXPECT_EQ(trickled->text(), body);
+  EXPECT_GT(world.frameCount(), released);
+
+  // The latency still holds: a quick reply lands no sooner than 0.5 simulated seconds after it was
+  // asked for (30 frames at 1/60 s).
+  http().SetLatency(0.5);
+  auto late = http().Get(server.url("/fast"));
+  const int asked = world.frameCount();
+  world.RunFrames(29);
+  EXPECT_FALSE(late->isDone());
+  for (int i = 0; i < 5000 && !late->isDone(); ++i) {
+    world.Step();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(late->text(), "quick");
+  EXPECT_GE(world.frameCount(), asked + 30);
 }
 
 // A transport of its own: records the options each request asked for; `blocking` says whether it

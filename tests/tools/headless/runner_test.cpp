@@ -1,9 +1,14 @@
 #include "tools/headless/runner.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
@@ -248,6 +253,110 @@ TEST(RunnerNetworkTest, ASlowServerGivesTheSameLogEveryRunWithRepliesAfterTheirL
   EXPECT_EQ(run("{}", "first"), "1\tinfo\tasked\n2\t" + reply + "10\tinfo\tasked\n11\t" + reply);
   EXPECT_EQ(run("{}", "second"), run("{}", "first")) << "the same script, the same log, to the line";
   EXPECT_EQ(run("{latency: 0.5}", "latency"), "1\tinfo\tasked\n10\tinfo\tasked\n31\t" + reply + "40\t" + reply);
+}
+
+// Asks the data server for "/held" in its first frame and logs the reply in the frame it lands.
+struct HeldReplyProbe : Behaviour {
+  ENGINE_COMPONENT(HeldReplyProbe, Behaviour)
+ public:
+  static inline bool landed = false;
+  void Update() override {
+    if (!request_ && !landed) {
+      request_ = Platform::Current()->http().Get(Platform::Current()->settings().dataServer + "/held");
+      Log::Info("asked");
+    } else if (request_ && request_->isDone()) {
+      Log::Info("reply '" + request_->text() + "'" + request_->error());
+      request_.reset();
+      landed = true;
+    }
+  }
+
+ private:
+  std::shared_ptr<HttpRequest> request_;
+};
+
+// Frames of 1/60 s at a front end's pace, a millisecond or so each; whether a player watches them
+// as they come is the driver's to say.
+class PacedFrames final : public tools::FrameDriver {
+ public:
+  explicit PacedFrames(bool realTime) : realTime_(realTime) {}
+  bool Start(World&, Platform&, std::string*) override { return true; }
+  bool BeginFrame(float* deltaTime) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    *deltaTime = 1.0f / 60;
+    return true;
+  }
+  void EndFrame() override {}
+  bool Finish(std::string*) override { return true; }
+  bool runsUntilClosed() const override { return false; }
+  bool framesInRealTime() const override { return realTime_; }
+
+ private:
+  bool realTime_;
+};
+
+// A front end's frames never wait for the network: with the server holding its answer until
+// frame 30, the frames go on and the reply lands after it. Frames nobody watches live (an
+// offscreen render) keep the headless rule: the reply lands in the frame after the request.
+TEST(RunnerNetworkTest, FramesAPlayerWatchesGoOnWhileTheServerHoldsItsAnswer) {
+  Registry::Global().Add<HeldReplyProbe>();
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void Open() {
+      {
+        std::lock_guard lock(mutex);
+        open = true;
+      }
+      opened.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  struct OpenAtEnd {
+    std::shared_ptr<Gate> gate;
+    ~OpenAtEnd() { gate->Open(); }
+  } openAtEnd{gate};
+  test_support::HttpTestServer server;
+  server.AddHandler("/held", [gate](const httplib::Request&, httplib::Response& response) {
+    std::unique_lock lock(gate->mutex);
+    gate->opened.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+    response.set_content("at last", "text/plain");
+  });
+  test_support::TempFolder dir;
+  Write(dir.path() / "content/app.yaml",
+        "scenes: [scenes/main.yaml]\nsettings: {dataServer: \"" + server.baseUrl() + "\"}\n");
+  Write(dir.path() / "content/scenes/main.yaml", "objects:\n  - {name: Probe, components: [{type: HeldReplyProbe}]}\n");
+  Write(dir.path() / "run.yaml", "stop: {frames: 5000}\n");
+  auto run = [&](bool realTime, int openAt) -> std::vector<tools::LoggedLine> {
+    HeldReplyProbe::landed = false;
+    PacedFrames driver(realTime);
+    tools::RunOptions o;
+    o.content = (dir.path() / "content").string();
+    o.data = (dir.path() / "data").string();
+    o.script = (dir.path() / "run.yaml").string();
+    o.driver = &driver;
+    o.observe = [&](World& world) {
+      if (world.frameCount() == openAt) gate->Open();
+      if (HeldReplyProbe::landed) world.RequestQuit();
+    };
+    std::ostringstream errors;
+    o.errors = &errors;
+    tools::HeadlessRun headless(o);
+    EXPECT_EQ(headless.Run(), 0) << errors.str();
+    return headless.log();
+  };
+  std::vector<tools::LoggedLine> watched = run(true, 30);
+  ASSERT_EQ(watched.size(), 2u);
+  EXPECT_EQ(watched[0].frame, 1);
+  EXPECT_EQ(watched[0].text, "asked");
+  EXPECT_EQ(watched[1].text, "reply 'at last'");
+  EXPECT_GT(watched[1].frame, 30) << "the frames went on while the server held its answer";
+
+  std::vector<tools::LoggedLine> offscreen = run(false, 0);  // the gate is open from the start
+  ASSERT_EQ(offscreen.size(), 2u);
+  EXPECT_EQ(offscreen[1].frame, 2) << "the frame after the request waited for the reply";
+  EXPECT_EQ(offscreen[1].text, "reply 'at last'");
 }
 
 }  // namespace
