@@ -17,6 +17,10 @@ constexpr double kGapMm = 10;
 constexpr int kMarkerCells = 6;  // 4×4 bits inside a one-cell black border
 
 double TabDepth(double edge) { return std::min(8.0, edge * 0.12); }
+// Below the net: five lines of how to fold it.
+constexpr double kLegendLines = 5;
+constexpr double kLegendLineMm = 4;
+constexpr double kLegendMm = 6 + (kLegendLines - 1) * kLegendLineMm + 1;
 
 // A square of the net: its 3-D directions for page-right and page-up, and the outward normal.
 struct Square {
@@ -57,10 +61,11 @@ void AddTab(CubeNet& net, double x1, double y1, double x2, double y2, double dep
 }  // namespace
 
 double MaxEdgeMm() {
-  // Width: two strips, the first with tabs both sides; height: three faces and two end tabs.
+  // Width: two strips, the first with tabs both sides; height: three faces, two end tabs and the
+  // folding legend.
   double best = kMinEdgeMm;
   for (double e = kMinEdgeMm; e < 200; e += 0.5) {
-    double w = 2 * e + 2 * TabDepth(e) + kGapMm, h = 3 * e + 2 * TabDepth(e);
+    double w = 2 * e + 2 * TabDepth(e) + kGapMm, h = 3 * e + 2 * TabDepth(e) + kLegendMm;
     if (w > kPageWidthMm - 2 * kMarginMm || h > kPageHeightMm - 2 * kMarginMm) break;
     best = e;
   }
@@ -81,7 +86,7 @@ std::optional<CubeNet> LayOutNet(const CubeModel& model, std::string& error) {
   }
   const double tab = TabDepth(edge);
   const double width = 2 * edge + 2 * tab + kGapMm, height = 3 * edge + 2 * tab;
-  const double left = (kPageWidthMm - width) / 2, top = (kPageHeightMm - height) / 2;
+  const double left = (kPageWidthMm - width) / 2, top = (kPageHeightMm - height - kLegendMm) / 2;
 
   // Strip one wraps the first face about its marker's right; strip two wraps the opposite face
   // about the remaining axis, so together they cover all six.
@@ -142,10 +147,55 @@ std::optional<CubeNet> LayOutNet(const CubeModel& model, std::string& error) {
       net.lines.push_back({x0, y3, x0, y0, false});
     }
   }
-  net.texts.push_back({left, top + height + 6, 2.5,
-                       model.name + " cube, edge " + Number(edge) + " mm: print at 100 %,"});
-  net.texts.push_back({left, top + height + 10, 2.5,
-                       "cut the solid lines, fold the dashed ones."});
+  // Edge letters: the two strips fit together one way only, the way whose lettered edges meet
+  // (A on A, B on B, ...). Each cut edge of a square names the cube edge it becomes; folds inside
+  // a strip need none. Letters sit close to the edge, clear of the quiet border a marker's
+  // outline is read in.
+  const double letterHeight = std::min(2.5, edge * 0.035);
+  std::vector<std::pair<std::pair<size_t, size_t>, char>> letters;
+  for (size_t i = 0; i < squares.size(); ++i) {
+    const Square& sq = squares[i];
+    const CubeFace* here = FaceFacing(model, sq.normal);
+    struct Side { cv::Vec3d across; double mx, my, ix, iy; bool fold; };
+    const Side sides[4] = {
+        // Top and bottom letters stand right of the middle: the face's name runs along the bottom.
+        {sq.up, sq.x + edge * 0.75, sq.y, 0, 1, i % 3 != 0},            // top: folds but the strip's first
+        {sq.right, sq.x + edge, sq.y + edge / 2, -1, 0, false},          // right
+        {-sq.up, sq.x + edge * 0.75, sq.y + edge, 0, -1, i % 3 != 2},   // bottom: folds but the strip's last
+        {-sq.right, sq.x, sq.y + edge / 2, 1, 0, false}};                // left
+    for (const Side& side : sides) {
+      if (side.fold) continue;
+      const CubeFace* there = FaceFacing(model, side.across);
+      if (!here || !there) continue;
+      size_t a = size_t(here - model.faces.data()), b = size_t(there - model.faces.data());
+      std::pair<size_t, size_t> key{std::min(a, b), std::max(a, b)};
+      auto it = std::find_if(letters.begin(), letters.end(), [&](const auto& l) { return l.first == key; });
+      char letter = it != letters.end() ? it->second : char('A' + letters.size());
+      if (it == letters.end()) letters.push_back({key, letter});
+      double inset = 1.1 * letterHeight;
+      double cx = side.mx + side.ix * inset, cy = side.my + side.iy * inset;
+      net.texts.push_back({cx - 0.35 * letterHeight, cy + 0.5 * letterHeight, letterHeight, std::string(1, letter)});
+    }
+  }
+  const CubeFace* stripOne[3] = {FaceFacing(model, squares[0].normal), FaceFacing(model, squares[1].normal),
+                                 FaceFacing(model, squares[2].normal)};
+  const CubeFace* stripTwo[3] = {FaceFacing(model, squares[3].normal), FaceFacing(model, squares[4].normal),
+                                 FaceFacing(model, squares[5].normal)};
+  // "FlennCube.Left" reads "Left" in the legend; the faces carry their whole names.
+  auto shortName = [](const std::string& name) { return name.substr(name.rfind('.') + 1); };
+  auto names = [&](const CubeFace* const (&strip)[3]) {
+    return shortName(strip[0]->name) + ", " + shortName(strip[1]->name) + " and " + shortName(strip[2]->name);
+  };
+  double y = top + height + 6;
+  for (const std::string& text :
+       {model.name + " cube, edge " + Number(edge) + " mm: print at 100 %; cut the solid lines, fold the dashed",
+        std::string("ones, print outward. Fold each strip into a U. Slide the U of ") + names(stripTwo) + " over",
+        "the U of " + names(stripOne) + " so that each lettered edge meets its twin (A on A,",
+        std::string("B on B, ...); glue the tabs under the faces they touch. Folded any other way, the camera"),
+        std::string("sees the cube turned wrong.")}) {
+    net.texts.push_back({left, y, 2.5, text});
+    y += kLegendLineMm;
+  }
   return net;
 }
 

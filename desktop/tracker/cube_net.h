@@ -1,7 +1,9 @@
 #pragma once
 // The printable net of the cube: the faces of a CubeModel in two strips of three on one A4 page,
 // at true scale. Folded along the dashed lines (print outward) each strip makes a U; the two
-// interlock, and the glue tabs of the first strip go under the faces of the second.
+// interlock, and the glue tabs of the first strip go under the faces of the second. Two U's
+// interlock in more than one way; every cut edge carries the letter of the cube edge it becomes,
+// and only the assembly where equal letters meet matches the model. The sheet says so in words.
 //
 // Page coordinates are millimetres from the page's top-left corner, y downwards.
 #include <optional>

@@ -61,9 +61,10 @@ struct Outline {
 
 // A thumb over a corner, a shadow's edge or motion blur leave four corners that may still fit a
 // square at a wrong tilt; the sides between the corners tell. Along the middle of each side (a
-// cell away from the corners), half a cell in and out, the contrast must hold (a sample under
-// 40 % of the median breaks the outline); across each side the rise from ink to paper gives the
-// blur; the edge points give a line, and the lines' crossings where the corners should be.
+// cell away from the corners), between ink just inside and paper just outside, the contrast must
+// hold (a sample under 40 % of the median breaks the outline); across each side the rise from ink
+// to paper gives the blur; the edge points give a line, and the lines' crossings where the
+// corners should be.
 Outline ReadOutline(const cv::Mat& gray, const std::array<cv::Point2f, 4>& corners) {
   Outline result;
   if (gray.empty()) return result;
@@ -96,7 +97,8 @@ Outline ReadOutline(const cv::Mat& gray, const std::array<cv::Point2f, 4>& corne
     std::vector<double> widths;
     for (double t = 1; t <= kCells - 1 + 1e-9; t += 0.25) {
       const cv::Point2d base = side.from + side.along * t;
-      double ink = sample(base - side.out * 0.5), paper = sample(base + side.out * 0.5);
+      // Paper a third of a cell out: nearer the face's edge the sheet's own letters may sit.
+      double ink = sample(base - side.out * 0.5), paper = sample(base + side.out * 0.35);
       if (ink < 0 || paper < 0) continue;  // past the image's edge: nothing to say
       // Near a corner the lines' crossing speaks instead: a thumb there is not a broken side.
       if (t < 1 || t > kCells - 1) continue;

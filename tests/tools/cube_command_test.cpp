@@ -68,6 +68,28 @@ TEST(CubeCommandTest, SvgAndPdfAreWholeA4Pages) {
   EXPECT_EQ(pdf.compare(offset, 5, "xref\n"), 0);
 }
 
+// The two strips fit together one way: each cut edge carries a letter, every letter twice (the two
+// sides of one cube edge), and the sheet says which strip goes over which.
+TEST(CubeCommandTest, TheSheetLettersTheEdgesThatMeetAndSaysHowToFold) {
+  test_support::TempFolder dir;
+  auto run = Cubestory("cube --size 60 --dataset " + kDataset + " --out " + dir.Path("net.svg"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("play with this cube: cubestory play --camera 0 --cube-size 60"), std::string::npos)
+      << run.output;
+  std::string svg = test_support::ReadFileBytes(dir.path() / "net.svg");
+  std::map<std::string, int> letters;
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    size_t open = svg.find('>', at) + 1, close = svg.find("</text>", open);
+    std::string text = svg.substr(open, close - open);
+    if (text.size() == 1) ++letters[text];
+  }
+  std::map<std::string, int> twice;
+  for (char c = 'A'; c <= 'H'; ++c) twice[std::string(1, c)] = 2;
+  EXPECT_EQ(letters, twice);
+  EXPECT_NE(svg.find("Slide the U of Left, Back and Right over"), std::string::npos);
+  EXPECT_NE(svg.find("the U of Top, Front and Bottom so that each lettered edge meets its twin"), std::string::npos);
+}
+
 TEST(CubeCommandTest, RefusesWhatItCannotPrint) {
   test_support::TempFolder dir;
   test_support::WriteFileBytes(dir.path() / "flat.xml",
