@@ -1,4 +1,5 @@
-// What a client of `cubestory serve` sends: the query of a request and its byte ranges.
+// What a client of `cubestory serve` sends: the query of a request, its Range header and its
+// byte ranges.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (value) serve::IsPlainFileName(*value);
     }
   }
+  // The text as a Range header: a canonical form must read back as itself.
+  if (std::optional<std::string> canonical = serve::CanonicalByteRanges(text))
+    if (serve::CanonicalByteRanges(*canonical) != canonical) __builtin_trap();
   // The bytes read as ranges (pairs of signed numbers) against an answer of a few sizes.
   std::vector<serve::RequestedRange> ranges;
   for (size_t at = 0; at + 2 * sizeof(ssize_t) <= size && ranges.size() < 8; at += 2 * sizeof(ssize_t)) {
@@ -28,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ranges.push_back(range);
   }
   for (size_t answer : {size_t{0}, size_t{1}, size_t{100}, size_t{65536}}) {
-    auto served = serve::SatisfiableRanges(ranges, answer);
-    if (served)
-      for (const serve::ByteRange& r : *served)
-        if (r.first > r.last || r.last >= answer) __builtin_trap();
+    serve::RangeAnswer served = serve::AnswerRanges(ranges, answer);
+    std::size_t total = 0;
+    for (const serve::ByteRange& r : served.ranges) {
+      if (r.first > r.last || r.last >= answer) __builtin_trap();
+      total += r.last - r.first + 1;
+    }
+    if (served.ranges.size() > serve::kMaxByteRanges || total > answer) __builtin_trap();
   }
   return 0;
 }

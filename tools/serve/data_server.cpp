@@ -233,30 +233,24 @@ Reply Answer(const std::filesystem::path& root, const std::string& path, std::st
   return NotFound("no such address");
 }
 
-// Slices the answer by the request's Range header, or refuses it with 416 (see byte_ranges.h).
-// The library applies `request.ranges` to the body after the handler returns, so they are
-// replaced here by the checked, concrete ones (or cleared): the request object the library hands
-// out as const is its own non-const local, so writing it is sound.
+// Slices the answer by the request's Range header, by the rules of byte_ranges.h (those of the
+// production server). The library applies `request.ranges` to the body after the handler
+// returns, so they are replaced here by the decided, concrete ones (or cleared): the request
+// object the library hands out as const is its own non-const local, so writing it is sound.
 void LimitRanges(const httplib::Request& request, httplib::Response& response) {
   httplib::Ranges& ranges = const_cast<httplib::Request&>(request).ranges;
   if (ranges.empty()) return;
-  if (response.status != 200) {
-    ranges.clear();  // error texts are never sliced
-    return;
-  }
-  std::optional<std::vector<ByteRange>> checked = SatisfiableRanges(ranges, response.body.size());
-  if (!checked) {
+  RangeAnswer answer = response.status == 200 ? AnswerRanges(ranges, response.body.size()) : RangeAnswer{};
+  ranges.clear();  // error texts are never sliced, nor a whole answer
+  if (answer.kind == RangeAnswer::Kind::kWhole) return;
+  if (answer.kind == RangeAnswer::Kind::kUnsatisfiable) {
     std::string size = std::to_string(response.body.size());
-    ranges.clear();
     response.status = 416;
     response.set_header("Content-Range", "bytes */" + size);
-    response.set_content("range not satisfiable: at most " + std::to_string(kMaxByteRanges) +
-                             " ranges that do not overlap, each starting within the " + size + " bytes\n",
-                         kText);
+    response.set_content("range not satisfiable: no range starts within the " + size + " bytes\n", kText);
     return;
   }
-  ranges.clear();
-  for (const ByteRange& range : *checked)
+  for (const ByteRange& range : answer.ranges)
     ranges.emplace_back(static_cast<ssize_t>(range.first), static_cast<ssize_t>(range.last));
   response.status = 206;
 }
@@ -351,6 +345,10 @@ StartResult DataServer::Start(const std::string& host, int port) {
     response.set_content("method not allowed: the data server answers GET and HEAD only\n", kText);
     BoundedServer::CloseAfterThisRequest();
     return httplib::Server::HandlerResponse::Handled;
+  });
+  server->SetRefusalLog([impl](const std::string& method, const std::string& target, int status) {
+    impl->LogRequest((method.empty() ? "-" : PrintableTarget(method)) + " " + PrintableTarget(target) + " " +
+                     std::to_string(status));
   });
   server->set_logger([impl](const httplib::Request& request, const httplib::Response& response) {
     const std::string method = request.method.empty() ? "-" : request.method;

@@ -112,6 +112,98 @@ TEST_F(BoundedServerTest, SlowClientsAreCutOffAndCannotStarveTheWorkers) {
   ::close(idle);
 }
 
+// Everything the server sent on `fd` until it closed the connection (or 20 s passed).
+std::string ReadUntilClosed(int fd) {
+  std::string all;
+  char buffer[4096];
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+    if (n <= 0) break;
+    all.append(buffer, static_cast<size_t>(n));
+  }
+  return all;
+}
+
+// Sends all of `bytes`, as far as the server takes them.
+void SendAll(int fd, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    at += static_cast<size_t>(n);
+  }
+}
+
+TEST_F(BoundedServerTest, TheWholeHeaderBlockIsCappedWith431) {
+  Start(ConnectionLimits{});
+  struct Case {
+    const char* what;
+    size_t lines;  // header lines of 31 bytes each
+    const char* status;
+  };
+  const Case cases[] = {
+      {"under the cap", 1800, "HTTP/1.1 200"},
+      {"over it in small lines", 2200, "HTTP/1.1 431"},
+      {"far over it", 200000, "HTTP/1.1 431"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = Connect(port_);
+    std::string request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+    for (size_t i = 0; i < c.lines; ++i) {
+      std::string line = "X-Filler-" + std::to_string(100000 + i) + ": 0123456789ab\r\n";
+      request += line;
+    }
+    request += "\r\n";
+    std::thread sender([fd, &request] { SendAll(fd, request); });
+    std::string reply = ReadUntilClosed(fd);
+    ::shutdown(fd, SHUT_RDWR);
+    sender.join();
+    ::close(fd);
+    EXPECT_EQ(reply.substr(0, 12), c.status) << reply.substr(0, 200);
+  }
+}
+
+// Connections that are idle between requests, or halfway through sending one, wait without a
+// worker: with both workers' worth of each and more, a new client is answered at once.
+TEST_F(BoundedServerTest, IdleAndSlowConnectionsHoldNoWorker) {
+  ConnectionLimits limits;
+  limits.workers = 2;
+  limits.keepAliveIdle = 60s;  // longer than the client below waits
+  limits.requestRead = 60s;
+  Start(limits);
+  std::vector<int> held;
+  for (int i = 0; i < 8; ++i) {
+    int idle = Connect(port_);
+    SendAll(idle, "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    char buffer[512];
+    pollfd p{idle, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 10000), 0);
+    ASSERT_GT(::recv(idle, buffer, sizeof(buffer), 0), 0);  // answered, then kept alive
+    held.push_back(idle);
+    int slow = Connect(port_);
+    SendAll(slow, "GET / HTTP/1.1\r\nX-Half: ");
+    held.push_back(slow);
+  }
+  EXPECT_EQ(Fetch(), "ok");  // within the client's 20 s, far less than the 60 s they may wait
+  for (int fd : held) ::close(fd);
+}
+
+TEST_F(BoundedServerTest, PipelinedRequestsAreAnsweredInOrder) {
+  Start(ConnectionLimits{});
+  int fd = Connect(port_);
+  SendAll(fd, "GET / HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/1.1\r\nHost: x\r\n\r\n"
+              "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  std::string replies = ReadUntilClosed(fd);
+  ::close(fd);
+  size_t answers = 0;
+  for (size_t at = replies.find("HTTP/1.1 200"); at != std::string::npos; at = replies.find("HTTP/1.1 200", at + 1))
+    ++answers;
+  EXPECT_EQ(answers, 3u) << replies;
+}
+
 TEST_F(BoundedServerTest, KeepAliveServesSeveralRequestsOnOneConnection) {
   Start(ConnectionLimits{});
   httplib::Client client("127.0.0.1", port_);

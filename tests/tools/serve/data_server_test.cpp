@@ -301,7 +301,7 @@ TEST_F(DataServerTest, OnlyGetAndHeadAreAnswered) {
   }
 }
 
-TEST_F(DataServerTest, RangesAreFewAndDisjointOrRefused) {
+TEST_F(DataServerTest, RangesAreFewOrTheWholeAnswerAndMalformedOnesAreIgnored) {
   std::string many = "bytes=0-1";
   for (int i = 0; i < 2000; ++i) many += ",0-1";
   struct Case {
@@ -313,10 +313,17 @@ TEST_F(DataServerTest, RangesAreFewAndDisjointOrRefused) {
       {"bytes=0-3", 206, kDatasetBytes.substr(0, 4)},
       {"bytes=-3", 206, kDatasetBytes.substr(12)},
       {"bytes=4-999", 206, kDatasetBytes.substr(4)},
+      {"bytes = 4 - 999", 200, kDatasetBytes},  // not "bytes=": no byte-range set
+      {"bytes= 4 - 999", 206, kDatasetBytes.substr(4)},
       {"bytes=0-1,4-5", 206, ""},
-      {"bytes=0-9,5-14", 416, ""},
-      {many, 416, ""},
+      {"bytes=0-3,2-5", 206, ""},  // overlapping, shorter together than the file
+      {"bytes=0-9,5-14", 200, kDatasetBytes},
+      {many, 200, kDatasetBytes},
+      {"bytes=0-0,2-2,4-4,6-6,8-8", 200, kDatasetBytes},
+      {"bytes=a-b", 200, kDatasetBytes},
+      {"bytes=0-1,", 200, kDatasetBytes},
       {"bytes=15-", 416, ""},
+      {"bytes=9-2", 416, ""},
   };
   for (const Case& c : cases) {
     httplib::Client client("127.0.0.1", port_);
@@ -350,7 +357,12 @@ TEST_F(DataServerTest, LogsOneLinePerRequest) {
   requests_.WaitFor(6);
   // Control characters from the client cannot break or forge log lines.
   Get("/a\x01\x1b[2Jb");
-  EXPECT_EQ(requests_.WaitFor(7), (std::vector<std::string>{
+  requests_.WaitFor(7);
+  // Refused before a handler saw it: a header block over the cap.
+  std::string refused = RawExchange("GET /PBSDK/MULTICUBE/?action=version HTTP/1.1\r\nX-Big: " +
+                                    std::string(70 * 1024, 'x') + "\r\n\r\n");
+  EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 431");
+  EXPECT_EQ(requests_.WaitFor(8), (std::vector<std::string>{
                                       "GET /PBSDK/MULTICUBE/?action=version 200",
                                       "GET /PBSDK/HEADSETS2/?action=file&arg=.. 400",
                                       "GET /nothing/here?x=1 404",
@@ -358,6 +370,7 @@ TEST_F(DataServerTest, LogsOneLinePerRequest) {
                                       "HEAD /PBSDK/MULTICUBE/?action=file&arg=FlennCube.dat 200",
                                       "DELETE /PBSDK/MULTICUBE/ 405",
                                       "GET /a%01%1B[2Jb 404",
+                                      "GET /PBSDK/MULTICUBE/?action=version 431",
                                   }));
 }
 
