@@ -1,7 +1,11 @@
 // Preference store reads: story code reads some keys several times per frame, so a read must stay
-// a cheap in-memory lookup (the aim is well under 50 ns) on a store of realistic size.
+// a cheap in-memory lookup (the aim is well under 50 ns) on a store of realistic size. And the
+// save a page activation makes: the whole store written, synced and renamed into place.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,28 @@ void BM_SetIntExisting(benchmark::State& state) {
   for (auto _ : state) store.SetInt("Please Enter Player NamearEnabled", ++value);
 }
 BENCHMARK(BM_SetIntExisting);
+
+// A page activates: a variable changes and the store is saved, as the app does each time so that a
+// kill loses nothing. The counter "file_bytes" is the store's size on disk.
+void BM_SaveAfterAPageActivates(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "prefs_bench_XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder + "/prefs.store";
+  engine::PreferenceStore store;
+  store.Open(path);
+  FillStore(store);
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    store.SetInt("Please Enter Player NamestarsHelped", ++value);
+    store.Save();
+  }
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveAfterAPageActivates)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
