@@ -66,6 +66,12 @@ CommandRunner AddPlayCommand(CLI::App& app) {
               "[random]"));
   CLI::Option* seedOption =
       play->add_option("--seed", *seed, "The seed of --auto random: the same seed plays the same path");
+  play->add_option("--mode", options->preview.mode, "Start in this mode's scene: 2d (scene 1) or ar (scene 0)")
+      ->check(CLI::IsMember({"2d", "ar"}));
+  play->add_option("--view", options->preview.view, "Start the SDK root in this view: headset or fullscreen")
+      ->check(CLI::IsMember({"headset", "fullscreen"}));
+  play->add_option("--page", options->preview.page,
+                   "Start at this story page (resources/Pages/NAME.yaml), skipping the intro");
   return [options, headless, window, dataOption, autoMode, autoOption, seed, seedOption]() -> int {
     RunOptions o = *options;
     if (dataOption->count() > 0 && o.data.empty()) {
@@ -99,6 +105,7 @@ CommandRunner AddPlayCommand(CLI::App& app) {
       std::cerr << "cubestory play: no script either, so the run plays itself as a player who says yes to "
                    "everything (--auto); see docs/headless-script.md to play it your way\n";
     }
+    if (o.autoPlay) o.autoPlay->headsetView = o.preview.view == "headset";
     if (o.autoPlay && *autoMode == "random") {
       o.autoPlay->random = true;
       if (seedOption->count() == 0) {

@@ -57,6 +57,8 @@ class FlennCubeSDK : public FlennCubeBase {
   // The live SDK root, or null.
   static FlennCubeSDK* instance() { return s_instance.get(); }
   static ViewMode currentViewMode() { return s_currentViewMode; }
+  // The view the next scene's SDK root starts in (a preview in the headset view).
+  static void StartInViewMode(ViewMode mode) { s_currentViewMode = mode; }
   static bool deviceIsTablet() { return s_deviceIsTablet; }
   // A fresh start in the same process (tests, repeated headless runs): FULLSCREEN, not a tablet.
   static void ResetStaticState();

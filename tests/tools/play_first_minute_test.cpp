@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/assets/texture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -64,6 +65,40 @@ TEST(PlayFirstMinuteTest, ARunThatLoggedErrorsExitsNonZero) {
     auto r = test_support::RunCommand(kBinary + " play --headless --data " + data.Path() + " " + c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+// A preview renders offscreen too: the page asked, in the view asked, drawn (not the dark
+// fader the skipped splash left up), with no display. The headset view shows once the headset
+// library is ready, three seconds in.
+TEST(PlayFirstMinuteTest, APreviewTakesAScreenshotWithoutADisplay) {
+  test_support::TempFolder dir;
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--page Owl --view headset", "page Owl (narration"},
+      {"--page Owl --mode 2d", "page Owl (narration"},
+  };
+  for (const Case& c : cases) {
+    const std::string shot = dir.Path("shot.png");
+    auto r = test_support::RunCommand(WithoutDisplay("play --content " + kSource + "/content --data " + dir.Path("data") +
+                                                     " --frames 240 --screenshot " + shot + " " + c.args));
+    ASSERT_EQ(r.status, 0) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    const std::string png = test_support::ReadFileBytes(shot);
+    auto image = engine::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    ASSERT_TRUE(image.ok()) << c.args << ": " << image.error;
+    // The page's night sky, not black, across the middle of the picture.
+    int lit = 0;
+    const int y = image.asset->height() / 2;
+    for (int x = 0; x < image.asset->width(); x += 16) {
+      engine::Color32 p = image.asset->GetPixel(x, y);
+      if (p.r + p.g + p.b > 60) ++lit;
+    }
+    EXPECT_GT(lit, image.asset->width() / 16 / 3) << c.args << ": the middle row is dark";
+    std::filesystem::remove(shot);
   }
 }
 

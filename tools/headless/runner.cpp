@@ -76,6 +76,7 @@ struct HeadlessRun::State {
   ScriptedChoices choices;
   std::unique_ptr<Transcript> transcript;
   std::unique_ptr<AutoPlayer> autoPlayer;
+  std::unique_ptr<Preview> preview;
 };
 
 HeadlessRun::HeadlessRun(RunOptions options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
@@ -196,6 +197,11 @@ bool HeadlessRun::Prepare() {
                                                        ? "--auto"
                                                        : "the script's choose event");
   });
+  // A preview confirms the intro's screens before the transcript would see them.
+  if (options_.preview.any()) st.preview = std::make_unique<Preview>(options_.preview);
+  world.AddFrameHook(engine::FramePhase::EndOfFrame, [this] {
+    if (state_->preview) state_->preview->EndOfFrame(*state_->world);
+  });
   world.AddFrameHook(engine::FramePhase::EndOfFrame, [this] {
     if (state_->transcript) state_->transcript->Observe(state_->world->timeAsDouble());
   });
@@ -231,11 +237,28 @@ bool HeadlessRun::Prepare() {
   engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes);
   // A first scene that does not load is bad content: report its error lines and stop.
   size_t before = log_.size();
-  if (!world.LoadSceneNow(options_.scene)) {
+  int scene = options_.scene;
+  if (st.preview) {
+    st.preview->BeforeLoad(platform, options_.content, !options_.driver && !options_.autoPlay);
+    if (options_.preview.scene() >= 0) scene = options_.preview.scene();
+    if (scene >= static_cast<int>(app.config.scenes.size())) {
+      Fail(2, "--mode " + options_.preview.mode + ": the content has no scene " + std::to_string(scene) +
+                  " in app.yaml's scenes (the 2D scene is the second)");
+      return false;
+    }
+  }
+  if (!world.LoadSceneNow(scene)) {
     std::string all;
     for (size_t i = before; i < log_.size(); ++i) all += (all.empty() ? "" : "\n") + log_[i].text;
     Fail(2, all);
     return false;
+  }
+  if (st.preview) {
+    std::string error;
+    if (!st.preview->AfterLoad(world, st.store.get(), &error)) {
+      Fail(2, error);
+      return false;
+    }
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/headless/auto_player.h"
+#include "tools/headless/preview.h"
 #include "tools/headless/script.h"
 #include "tools/headless/scripted_choice.h"
 #include "tools/headless/transcript.h"
@@ -59,6 +60,7 @@ struct RunOptions {
   // Set: the run plays itself as a player who says yes to everything, to an ending (the script's
   // stop does not apply; --frames still does).
   std::optional<AutoPlayOptions> autoPlay;
+  PreviewOptions preview;  // an author's preview: mode (scene), view, page
 };
 
 // The name of the story page that is active now, if any; the story registers it so that a script
