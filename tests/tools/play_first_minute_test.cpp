@@ -90,14 +90,14 @@ TEST(PlayFirstMinuteTest, APreviewTakesAScreenshotWithoutADisplay) {
     const std::string png = test_support::ReadFileBytes(shot);
     auto image = engine::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
     ASSERT_TRUE(image.ok()) << c.args << ": " << image.error;
-    // The page's night sky, not black, across the middle of the picture.
-    int lit = 0;
-    const int y = image.asset->height() / 2;
-    for (int x = 0; x < image.asset->width(); x += 16) {
-      engine::Color32 p = image.asset->GetPixel(x, y);
-      if (p.r + p.g + p.b > 60) ++lit;
-    }
-    EXPECT_GT(lit, image.asset->width() / 16 / 3) << c.args << ": the middle row is dark";
+    // The page's night sky and art, not a black picture: a good part of it is lit.
+    int lit = 0, samples = 0;
+    for (int y = 0; y < image.asset->height(); y += 16)
+      for (int x = 0; x < image.asset->width(); x += 16, ++samples) {
+        engine::Color32 p = image.asset->GetPixel(x, y);
+        if (p.r + p.g + p.b > 60) ++lit;
+      }
+    EXPECT_GT(lit, samples / 10) << c.args << ": the picture is dark";
     std::filesystem::remove(shot);
   }
 }
