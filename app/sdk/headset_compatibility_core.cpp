@@ -12,6 +12,7 @@
 #include "app/sdk/flenn_utility.h"
 #include "app/sdk/sdk_requests.h"
 #include "engine/assets/text_asset.h"
+#include "engine/assets/texture.h"
 #include "engine/content/resource_store.h"
 #include "engine/platform/http.h"
 #include "engine/platform/network.h"
@@ -22,13 +23,6 @@
 namespace FlennCube {
 
 namespace {
-
-// The signatures the picker's image decoder reads: PNG, and JPEG's start of image.
-bool LooksLikeAnImage(const std::vector<std::uint8_t>& bytes) {
-  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() >= sizeof(kPng) && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return true;
-  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
 
 engine::Platform* RunningPlatform() { return FlennCube::RunningPlatform("HeadsetCompatibilityCore"); }
 
@@ -467,10 +461,11 @@ engine::Routine HeadsetCompatibilityCore::UpdateFiles() {
                    RequestTooLarge(*confRequest));
       co_return;
     }
-    // The picker decodes the thumbnail as PNG or JPEG: anything else (a page of text from a
-    // captive portal) must not replace a picture.
-    if (!LooksLikeAnImage(thumbRequest->bytes())) {
-      UpdateFailed("Download " + LogText(name) + ".thumb refused: it is neither PNG nor JPEG data", true);
+    // The picker decodes the thumbnail; what does not decode (a page of text from a captive
+    // portal, a cut-off picture) must not replace a picture.
+    if (engine::Decoded<engine::Texture2D> picture = engine::DecodeImage(thumbRequest->bytes()); !picture.ok()) {
+      UpdateFailed("Download " + LogText(name) + ".thumb refused: it is not a picture (" + LogText(picture.error) + ")",
+                   true);
       co_return;
     }
     engine::PersistentFiles* files = Files();
