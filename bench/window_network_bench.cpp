@@ -3,9 +3,10 @@
 // 256 KiB/s (a new dataset whose data file is 2 MiB), and one that answers only after 3 s. The
 // window (SDL's offscreen video driver, so no display is needed) runs in real time at the app's
 // frame rate; every frame's length is taken from the end of one frame to the end of the next.
-// A player must never see a frame wait for the network: the figure is the longest frame after the
+// A player must never see a frame wait for the network. The figures: the longest time one frame
+// spent in the HTTP transport (polling it, or waiting for it), and the longest frame after the
 // first (the first uploads the whole scene to the GPU, whatever the network does; a server that
-// answers at once is the baseline).
+// answers at once is the baseline, and on a busy machine it shows the odd slow frame too).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -23,6 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/world.h"
+#include "engine/platform/http_curl.h"
+#include "engine/platform/http_headless.h"
+#include "engine/platform/platform.h"
 #include "tools/headless/runner.h"
 #include "tools/play_window.h"
 
@@ -119,6 +124,65 @@ class BadServer {
   std::atomic<int> requests_{0};
 };
 
+// The real transport, timed: how long the current frame has spent in it.
+class TimedTransport final : public engine::HttpService {
+ public:
+  explicit TimedTransport(double* spentMs) : spentMs_(spentMs) {}
+  std::shared_ptr<engine::HttpRequest> Get(std::string url, engine::HttpOptions options) override {
+    return real_.Get(std::move(url), options);
+  }
+  void Poll() override {
+    const Clock::time_point start = Clock::now();
+    real_.Poll();
+    *spentMs_ += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+  bool WaitForActivity(double maxSeconds) override {
+    const Clock::time_point start = Clock::now();
+    const bool waited = real_.WaitForActivity(maxSeconds);
+    *spentMs_ += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return waited;
+  }
+
+ private:
+  engine::CurlHttpService real_;
+  double* spentMs_;
+};
+
+// The window as play opens it, with the platform's HTTP over the timed transport: the service
+// keeps the rule and the latency the run chose for the window.
+class TimedNetworkDriver final : public tools::FrameDriver {
+ public:
+  explicit TimedNetworkDriver(std::unique_ptr<tools::FrameDriver> window) : window_(std::move(window)) {}
+  bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
+    const engine::HeadlessHttpService* chosen = platform.headlessHttp();
+    auto timed = std::make_unique<engine::HeadlessHttpService>(std::make_unique<TimedTransport>(&frameMs_), [&platform] {
+      engine::World* w = platform.attachedWorld();
+      return w ? w->timeAsDouble() : 0.0;
+    });
+    timed->SetLatency(chosen->latency());
+    timed->SetWaitsForNetwork(chosen->waitsForNetwork());
+    platform.SetHttp(std::move(timed));
+    return window_->Start(world, platform, error);
+  }
+  bool BeginFrame(float* deltaTime) override {
+    frameMs_ = 0;
+    return window_->BeginFrame(deltaTime);
+  }
+  void EndFrame() override {
+    window_->EndFrame();
+    maxNetworkMs = std::max(maxNetworkMs, frameMs_);
+  }
+  bool Finish(std::string* error) override { return window_->Finish(error); }
+  bool runsUntilClosed() const override { return window_->runsUntilClosed(); }
+  bool framesInRealTime() const override { return window_->framesInRealTime(); }
+
+  double maxNetworkMs = 0;
+
+ private:
+  std::unique_ptr<tools::FrameDriver> window_;
+  double frameMs_ = 0;
+};
+
 // The bundled app with its servers pointed at `server`: its scenes and resources as they are,
 // its app.yaml with the two server settings changed.
 fs::path ContentFor(const BadServer& server, const fs::path& folder) {
@@ -150,11 +214,12 @@ void BM_WindowFramesWhileTheServer(benchmark::State& state) {
     request.content = ContentFor(server, work / "content").string();
     std::ostringstream notes, transcript, errors;
     int status = 0;
-    std::unique_ptr<tools::FrameDriver> driver = tools::MakeWindowDriver(request, notes, &status);
-    if (!driver) {
+    std::unique_ptr<tools::FrameDriver> window = tools::MakeWindowDriver(request, notes, &status);
+    if (!window) {
       state.SkipWithError(("no window: " + notes.str()).c_str());
       return;
     }
+    TimedNetworkDriver driver(std::move(window));
     std::vector<double> lengths;
     Clock::time_point last;
     bool started = false;
@@ -164,7 +229,7 @@ void BM_WindowFramesWhileTheServer(benchmark::State& state) {
     options.frames = frames;
     options.transcript = &transcript;
     options.errors = &errors;
-    options.driver = driver.get();
+    options.driver = &driver;
     options.observe = [&](engine::World&) {
       const Clock::time_point now = Clock::now();
       if (started) lengths.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -186,6 +251,7 @@ void BM_WindowFramesWhileTheServer(benchmark::State& state) {
     std::sort(sorted.begin(), sorted.end());
     state.SetIterationTime(seconds);
     state.counters["frames"] = static_cast<double>(lengths.size());
+    state.counters["max_network_ms_in_a_frame"] = driver.maxNetworkMs;
     state.counters["first_frame_ms"] = first;
     state.counters["max_later_frame_ms"] = sorted.back();
     state.counters["p99_frame_ms"] = sorted[sorted.size() * 99 / 100];
