@@ -102,11 +102,23 @@ bool ValidPath(std::string_view path) {
   return true;
 }
 
+// Where threads exist an asynchronous load reads and decodes on a worker; a build without them
+// (WebAssembly without shared memory) does the work when the request is collected, in the frame
+// the fixed schedule completes it anyway, so both give the same frames.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kLoadLaunch = std::launch::deferred;
+constexpr bool kHasThreads = false;
+#else
+constexpr std::launch kLoadLaunch = std::launch::async;
+constexpr bool kHasThreads = true;
+#endif
+
 // Runs fn(0) .. fn(count - 1) on up to as many threads as the machine has cores; returns when
 // all are done. Each index runs exactly once; fn must be safe to run concurrently.
 void RunInParallel(size_t count, const std::function<void(size_t)>& fn) {
   if (count == 0) return;
-  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  const size_t threads =
+      kHasThreads ? std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency())) : 1;
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < count; i = next++) fn(i);
@@ -360,7 +372,7 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(std::string_view path,
   if (!cached) {
     std::string error;
     if (auto located = Locate(path, type, &error)) {
-      request->work_ = std::async(std::launch::async, &ResourceStore::ReadAndDecode, located->file,
+      request->work_ = std::async(kLoadLaunch, &ResourceStore::ReadAndDecode, located->file,
                                   located->extension, request->path_, DisplayPath(located->file),
                                   PlanAhead(*located));
     } else {

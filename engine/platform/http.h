@@ -109,4 +109,8 @@ class HttpService {
   }
 };
 
+// The system's own transport: libcurl natively (CurlHttpService), the browser's fetch in the web
+// form. Each form's build links exactly one definition.
+std::unique_ptr<HttpService> MakeSystemHttpService();
+
 }  // namespace engine

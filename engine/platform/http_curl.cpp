@@ -271,4 +271,6 @@ void CurlHttpService::Cancel(void* easyHandle) {
   // The request itself is completed by its Abort(), or nobody holds it any more.
 }
 
+std::unique_ptr<HttpService> MakeSystemHttpService() { return std::make_unique<CurlHttpService>(); }
+
 }  // namespace engine

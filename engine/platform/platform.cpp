@@ -6,7 +6,6 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/device_plugin_headless.h"
 #include "engine/platform/device.h"
-#include "engine/platform/http_curl.h"
 #include "engine/platform/http_headless.h"
 #include "engine/platform/network.h"
 #include "engine/platform/persistent_files.h"
@@ -41,7 +40,7 @@ Platform::Platform(std::unique_ptr<ScreenService> screen, std::unique_ptr<Device
   if (!clock_) clock_ = std::make_unique<HeadlessClock>();
   files_ = std::make_unique<PersistentFiles>(std::string());
   prefs_ = std::make_unique<PreferenceStore>();
-  http_ = std::make_unique<CurlHttpService>();
+  http_ = MakeSystemHttpService();
   network_ = std::make_unique<HeadlessNetworkReachability>();
   browser_ = std::make_unique<HeadlessBrowser>();
   plugin_ = std::make_unique<HeadlessDevicePlugin>();
@@ -66,7 +65,7 @@ std::unique_ptr<Platform> Platform::Headless() {
   // Requests are timed in the simulated seconds of the world the platform ticks; the service
   // belongs to the platform, so the pointer outlives every call.
   Platform* self = platform.get();
-  platform->SetHttp(std::make_unique<HeadlessHttpService>(std::make_unique<CurlHttpService>(), [self] {
+  platform->SetHttp(std::make_unique<HeadlessHttpService>(MakeSystemHttpService(), [self] {
     World* world = self->attachedWorld();
     return world ? world->timeAsDouble() : 0.0;
   }));

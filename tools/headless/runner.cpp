@@ -363,6 +363,14 @@ bool HeadlessRun::StopReached() const {
 }
 
 int HeadlessRun::Run() {
+  int status = Begin();
+  if (status != 0) return status;
+  while (StepFrame()) {
+  }
+  return End();
+}
+
+int HeadlessRun::Begin() {
   if (!options_.script.empty()) {
     ScriptResult parsed = LoadScript(options_.script);
     if (!parsed.ok()) {
@@ -373,42 +381,54 @@ int HeadlessRun::Run() {
     script_ = std::move(parsed.script);
   }
   if (!Prepare()) return failStatus_;
+  endStatus_ = 0;
+  if (options_.observe) options_.observe(*state_->world);
+  return 0;
+}
+
+bool HeadlessRun::StepFrame() {
   engine::World& world = *state_->world;
-  bool waitsForPage = !state_->autoPlayer && options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
-  if (options_.observe) options_.observe(world);
   FrameDriver* driver = options_.driver;
+  bool waitsForPage = !state_->autoPlayer && options_.frames < 0 && script_.stop.kind == ScriptStop::Kind::Page;
   bool untilClosed = driver && driver->runsUntilClosed() && options_.script.empty() && options_.frames < 0 &&
                      !state_->autoPlayer;
-  while ((untilClosed || !StopReached()) && !world.quitRequested()) {
-    if (state_->autoPlayer && options_.frames < 0 && world.timeAsDouble() >= kAutoPlayLimitSeconds) {
-      engine::Log::Error("--auto: no ending within " + std::to_string(static_cast<int>(kAutoPlayLimitSeconds / 60)) +
-                         " simulated minutes");
-      world.Quit();
-      state_->platform->prefs().Save();
-      state_->logFile.flush();
-      return 1;
-    }
-    if (waitsForPage && world.frameCount() >= kPageStopFrameLimit) {
-      engine::Log::Error("Script: the page '" + script_.stop.page + "' was not reached");
-      world.Quit();
-      state_->platform->prefs().Save();
-      state_->logFile.flush();
-      return 1;
-    }
-    if (driver) {
-      float deltaTime = 0;
-      if (!driver->BeginFrame(&deltaTime)) break;
-      world.Step(deltaTime);
-      driver->EndFrame();
-    } else {
-      world.Step();
-    }
-    if (options_.observe) options_.observe(world);
+  if ((!untilClosed && StopReached()) || world.quitRequested()) return false;
+  if (state_->autoPlayer && options_.frames < 0 && world.timeAsDouble() >= kAutoPlayLimitSeconds) {
+    engine::Log::Error("--auto: no ending within " + std::to_string(static_cast<int>(kAutoPlayLimitSeconds / 60)) +
+                       " simulated minutes");
+    endStatus_ = 1;
+    return false;
   }
+  if (waitsForPage && world.frameCount() >= kPageStopFrameLimit) {
+    engine::Log::Error("Script: the page '" + script_.stop.page + "' was not reached");
+    endStatus_ = 1;
+    return false;
+  }
+  if (driver) {
+    float deltaTime = 0;
+    if (!driver->BeginFrame(&deltaTime)) return false;
+    world.Step(deltaTime);
+    driver->EndFrame();
+  } else {
+    world.Step();
+  }
+  if (options_.observe) options_.observe(world);
+  return true;
+}
+
+int HeadlessRun::End() {
+  engine::World& world = *state_->world;
   world.Quit();
+  if (endStatus_ != 0) {
+    // The page a script waited for, or an ending for --auto, never came: the run failed, and
+    // ends as it stands.
+    state_->platform->prefs().Save();
+    state_->logFile.flush();
+    return endStatus_;
+  }
   if (state_->platform->prefs().dirty()) state_->platform->prefs().Save();
   state_->logFile.flush();
-  if (driver) {
+  if (FrameDriver* driver = options_.driver) {
     std::string error;
     if (!driver->Finish(&error)) return Fail(1, error);
   }

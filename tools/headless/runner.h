@@ -82,6 +82,12 @@ class HeadlessRun {
 
   // Exit status: 0 success, 1 run-time failure, 2 bad usage or content (reason on options.errors).
   int Run();
+  // Run() in pieces, for a frame loop that the host calls back (the browser's): Begin prepares
+  // (0, or the failure's status), each StepFrame runs one frame (false once the run is over: its
+  // stop, a quit, the driver ending it), End finishes and gives the exit status.
+  int Begin();
+  bool StepFrame();
+  int End();
   const std::vector<LoggedLine>& log() const { return log_; }
 
  private:
@@ -103,6 +109,7 @@ class HeadlessRun {
   std::unique_ptr<State> state_;
   std::vector<LoggedLine> log_;
   int failStatus_ = 1;  // the status of the last Fail
+  int endStatus_ = 0;   // a failure StepFrame found (the page a script waited for never came)
 };
 
 // The default persistent data folder: $XDG_DATA_HOME/cubestory or ~/.local/share/cubestory.

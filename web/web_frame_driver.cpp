@@ -1,0 +1,170 @@
+#include "web/web_frame_driver.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_source.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "web/fetch_http_service.h"
+#include "web/web_audio.h"
+#include "web/web_browser.h"
+#include "web/web_renderer.h"
+
+namespace web {
+
+namespace {
+constexpr int kDefaultFrameRate = 60;
+// A frame after a long stall (a hidden tab, a debugger) counts as this long at most, as the
+// desktop form does, so the story does not leap ahead.
+constexpr float kLongestFrame = 0.1f;
+// rAF's times jitter by a little; a frame this close to its due time is taken now.
+constexpr double kPaceSlackMs = 2.0;
+
+engine::ScreenOrientation OrientationFromPage(int code, int width, int height) {
+  switch (code) {
+    case 1: return engine::ScreenOrientation::Portrait;
+    case 2: return engine::ScreenOrientation::PortraitUpsideDown;
+    case 3: return engine::ScreenOrientation::LandscapeLeft;
+    case 4: return engine::ScreenOrientation::LandscapeRight;
+    default: return height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::LandscapeLeft;
+  }
+}
+
+EM_JS(void, AskOrientationLock, (int portrait), {
+  if (Module.cubestoryLockOrientation) Module.cubestoryLockOrientation(portrait ? "portrait" : "landscape");
+});
+EM_JS(void, FlushDataFolder, (), {
+  if (Module.cubestoryFlushData) Module.cubestoryFlushData();
+});
+}  // namespace
+
+WebFrameDriver::WebFrameDriver() = default;
+WebFrameDriver::~WebFrameDriver() {
+  if (world_ && renderHook_ >= 0) world_->RemoveFrameHook(renderHook_);
+}
+
+bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std::string* error) {
+  world_ = &world;
+  platform_ = &platform;
+  // The browser's network never makes simulated time wait: replies land when they land.
+  platform.SetHttp(MakeBrowserHttpService());
+  platform.SetBrowser(std::make_unique<WebBrowser>());
+  renderer_ = std::make_unique<WebRenderer>();
+  if (!renderer_->Init(platform, error)) return false;
+  audio_ = std::make_unique<WebAudio>();
+  FollowViewport();
+  // Without a camera the cube of the content's dataset stands in view, turned by the arrow keys.
+  if (cube_.Show(platform, "content")) {
+    world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
+      cube_.Step(world.deltaTime(), engine::Input::GetKey("left"), engine::Input::GetKey("right"),
+                 engine::Input::GetKey("up"), engine::Input::GetKey("down"));
+    });
+  }
+  renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {
+    engine::ScreenService& screen = platform_->screen();
+    renderer_->Render(*world_, screen.width(), screen.height());
+  });
+  return true;
+}
+
+void WebFrameDriver::SetViewport(int width, int height, float pixelRatio, int orientation) {
+  if (width <= 0 || height <= 0) return;
+  viewportWidth_ = width;
+  viewportHeight_ = height;
+  pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
+  viewportOrientation_ = orientation;
+  viewportChanged_ = true;
+}
+
+void WebFrameDriver::FollowViewport() {
+  if (!viewportChanged_ || !platform_) return;
+  viewportChanged_ = false;
+  engine::HeadlessScreen* screen = platform_->headlessScreen();
+  if (!screen) return;
+  // The device is held as the page stands; the screen shows what the app lets it show, and when
+  // that is the other shape the page letterboxes it (and the app's hint asks to turn the phone).
+  screen->SetDeviceOrientation(OrientationFromPage(viewportOrientation_, viewportWidth_, viewportHeight_));
+  bool portrait = engine::IsPortrait(screen->orientation());
+  int w = viewportWidth_, h = viewportHeight_;
+  if (portrait != (h > w)) std::swap(w, h);
+  screen->SetSize(w, h);
+  // CSS pixels are 1/96 inch; the pixel ratio says how many device pixels make one.
+  screen->SetDpi(96.0f * pixelRatio_);
+}
+
+bool WebFrameDriver::FrameDue(double nowMs) const {
+  if (lastFrameMs_ < 0 || !world_) return true;
+  int fps = world_->targetFrameRate() > 0 ? world_->targetFrameRate() : kDefaultFrameRate;
+  return nowMs - lastFrameMs_ >= 1000.0 / fps - kPaceSlackMs;
+}
+
+bool WebFrameDriver::BeginFrame(float* deltaTime) {
+  double now = emscripten_get_now();
+  if (lastFrameMs_ < 0) {
+    int fps = world_->targetFrameRate() > 0 ? world_->targetFrameRate() : kDefaultFrameRate;
+    *deltaTime = 1.0f / static_cast<float>(fps);
+  } else {
+    *deltaTime = std::min(kLongestFrame, static_cast<float>((now - lastFrameMs_) / 1000.0));
+  }
+  lastFrameMs_ = now;
+  FollowViewport();
+  return true;
+}
+
+void WebFrameDriver::EndFrame() {
+  engine::ScreenService& screen = platform_->screen();
+  bool wantPortrait = engine::IsPortrait(screen.orientation());
+  bool pagePortrait = viewportHeight_ > viewportWidth_;
+  // Asked once per shape the app wants: the browser allows a lock in fullscreen only, and the
+  // app's own hint covers the rest.
+  if (viewportWidth_ > 0 && wantPortrait != pagePortrait && askedPortrait_ != static_cast<int>(wantPortrait)) {
+    askedPortrait_ = wantPortrait;
+    AskOrientationLock(wantPortrait);
+  }
+  if (audio_) audio_->Update(*world_);
+  FlushDataFolder();
+}
+
+bool WebFrameDriver::Finish(std::string*) { return true; }
+
+void WebFrameDriver::SetHidden(bool hidden) {
+  if (!world_ || hidden == hidden_) return;
+  hidden_ = hidden;
+  world_->SetPaused(hidden);
+  // The time spent hidden is no frame time.
+  lastFrameMs_ = -1;
+}
+
+void WebFrameDriver::Pointer(int id, int phase, float x, float y) {
+  if (!platform_) return;
+  engine::InputSource& input = engine::InputSource::Of(*platform_);
+  engine::Vector2 at(x, static_cast<float>(platform_->screen().height()) - y);
+  switch (phase) {
+    case 0: input.PointerDown(id, at); break;
+    case 1: input.PointerMove(id, at); break;
+    case 2: input.PointerUp(id, at); break;
+    default: input.PointerCancel(id); break;
+  }
+}
+
+void WebFrameDriver::Key(const std::string& name, bool down) {
+  if (!platform_) return;
+  engine::InputSource& input = engine::InputSource::Of(*platform_);
+  down ? input.PressKey(name) : input.ReleaseKey(name);
+}
+
+void WebFrameDriver::Gyro(float x, float y, float z) {
+  if (platform_) engine::InputSource::Of(*platform_).SetGyroRate(engine::Vector3(x, y, z));
+}
+
+void WebFrameDriver::MixAudio(float* out, int frames) {
+  if (audio_) audio_->Mix(out, frames);
+  else std::fill(out, out + frames * 2, 0.0f);
+}
+
+}  // namespace web

@@ -1,0 +1,65 @@
+#pragma once
+// The browser front end of a run: the page's canvas as the screen (at the device's pixel ratio,
+// following the window and the device's orientation), frames on requestAnimationFrame paced to
+// the world's target frame rate, the page's touch, mouse, keys and motion sensors as the engine's
+// input, the mixed sound on Web Audio, the browser's fetch for HTTP and its tabs for OpenURL.
+// A hidden tab pauses the app, as a phone going to background does.
+#include <memory>
+#include <string>
+
+#include "tools/headless/runner.h"
+#include "tools/simulated_cube.h"
+
+namespace engine {
+class World;
+class Platform;
+}  // namespace engine
+
+namespace web {
+
+class WebAudio;
+class WebRenderer;
+
+class WebFrameDriver final : public tools::FrameDriver {
+ public:
+  WebFrameDriver();
+  ~WebFrameDriver() override;
+
+  bool Start(engine::World& world, engine::Platform& platform, std::string* error) override;
+  bool BeginFrame(float* deltaTime) override;
+  void EndFrame() override;
+  bool Finish(std::string* error) override;
+  bool runsUntilClosed() const override { return true; }
+
+  // Whether a frame is due at `nowMs` (performance.now()): the target frame rate's pace.
+  bool FrameDue(double nowMs) const;
+
+  // From the page (between frames).
+  void SetViewport(int width, int height, float pixelRatio, int orientation);
+  void SetHidden(bool hidden);
+  void Pointer(int id, int phase, float x, float y);
+  void Key(const std::string& name, bool down);
+  void Gyro(float x, float y, float z);
+  // The audio device pulls mixed samples (48 kHz stereo, interleaved).
+  void MixAudio(float* out, int frames);
+
+  engine::World* world() const { return world_; }
+
+ private:
+  void FollowViewport();
+
+  engine::World* world_ = nullptr;
+  engine::Platform* platform_ = nullptr;
+  tools::SimulatedCube cube_;
+  std::unique_ptr<WebRenderer> renderer_;
+  std::unique_ptr<WebAudio> audio_;
+  double lastFrameMs_ = -1;
+  int viewportWidth_ = 0, viewportHeight_ = 0, viewportOrientation_ = 0;
+  float pixelRatio_ = 1;
+  bool viewportChanged_ = false;
+  bool hidden_ = false;
+  int askedPortrait_ = -1;  // the shape an orientation lock was last asked for
+  int renderHook_ = -1;
+};
+
+}  // namespace web

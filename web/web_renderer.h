@@ -1,0 +1,34 @@
+#pragma once
+// Drawing into the page's canvas: a WebGL 2 context on it and the shared scene renderer, which
+// draws each frame into an offscreen target of the screen's size that is then copied onto the
+// canvas. The canvas's drawing buffer always has the screen's size; the page scales it to fit.
+#include <memory>
+#include <string>
+
+#include "desktop/gl/gpu_textures.h"
+#include "desktop/render/scene_renderer.h"
+
+namespace engine {
+class World;
+class Platform;
+}  // namespace engine
+
+namespace web {
+
+class WebRenderer {
+ public:
+  WebRenderer();
+  ~WebRenderer();
+  // false, with the reason, when the browser gives no WebGL 2.
+  bool Init(engine::Platform& platform, std::string* error);
+  void Render(const engine::World& world, int width, int height);
+  const desktop::FrameStats& lastStats() const { return stats_; }
+
+ private:
+  int context_ = 0;
+  std::unique_ptr<desktop::SceneRenderer> renderer_;
+  desktop::RenderTarget target_;
+  desktop::FrameStats stats_;
+};
+
+}  // namespace web
