@@ -9,6 +9,7 @@
 #include "tools/commands.h"
 #include "tools/serve/data_server.h"
 #include "tools/serve/static_site.h"
+#include "tools/serve/web_site_server.h"
 
 namespace tools {
 
@@ -17,6 +18,7 @@ namespace {
 struct ServeOptions {
   std::string root;
   std::string publish;  // set: write the static site there and exit
+  std::string web;      // set: serve this built web form instead of the data server
   std::string host = "127.0.0.1";
   int port = 8080;
 };
@@ -37,6 +39,10 @@ int RunPublish(const ServeOptions& options) {
 }
 
 int RunServe(const ServeOptions& options) {
+  if (options.root.empty() == options.web.empty()) {
+    std::cerr << "cubestory serve: give either --root (the data server) or --web (a built web form)" << std::endl;
+    return 2;
+  }
   if (!options.publish.empty()) return RunPublish(options);
   // The signals are taken by sigwait below. They are blocked before the server starts its
   // threads, which inherit the mask, so no worker thread is ever interrupted by them.
@@ -47,22 +53,32 @@ int RunServe(const ServeOptions& options) {
   sigset_t previousMask;
   pthread_sigmask(SIG_BLOCK, &stopSignals, &previousMask);
 
-  serve::DataServer server(options.root);
-  server.SetRequestLog([](const std::string& line) { std::cout << line << std::endl; });
-  server.SetProblemLog(
-      [](const std::string& line) { std::cerr << "cubestory serve: " << line << std::endl; });
-  serve::StartResult started = server.Start(options.host, options.port);
+  std::unique_ptr<serve::DataServer> data;
+  std::unique_ptr<serve::WebSiteServer> site;
+  serve::StartResult started;
+  auto requestLog = [](const std::string& line) { std::cout << line << std::endl; };
+  if (options.web.empty()) {
+    data = std::make_unique<serve::DataServer>(options.root);
+    data->SetRequestLog(requestLog);
+    data->SetProblemLog([](const std::string& line) { std::cerr << "cubestory serve: " << line << std::endl; });
+    started = data->Start(options.host, options.port);
+  } else {
+    site = std::make_unique<serve::WebSiteServer>(options.web);
+    site->SetRequestLog(requestLog);
+    started = site->Start(options.host, options.port);
+  }
   if (!started.ok()) {
     std::cerr << "cubestory serve: " << started.error << std::endl;
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     return 1;
   }
-  std::cout << "Serving " << options.root << " on http://" << UrlHost(options.host) << ":"
-            << started.port << std::endl;
+  std::cout << "Serving " << (data ? options.root : options.web) << " on http://" << UrlHost(options.host) << ":"
+            << started.port << (site ? "/" : "") << std::endl;
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
-  server.Stop();
+  if (data) data->Stop();
+  if (site) site->Stop();
   pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
   return 0;
 }
@@ -74,7 +90,8 @@ CommandRunner AddServeCommand(CLI::App& app) {
       "serve", "Run the reference data server (datasets, headset profiles, configuration)");
   auto options = std::make_shared<ServeOptions>();
   serve->add_option("--root", options->root, "Folder to serve (layout: docs/data-server.md)")
-      ->required()
+      ->check(CLI::ExistingDirectory);
+  serve->add_option("--web", options->web, "Serve a built web form (`./run web` makes build/web/site) instead")
       ->check(CLI::ExistingDirectory);
   serve->add_option("--publish", options->publish,
                     "Write the protocol as static files for a plain web server into this new folder, "

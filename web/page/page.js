@@ -1,0 +1,446 @@
+// The page around the app: loads the wasm with a progress bar, lays the content folder out as
+// files fetched when the app reads them (and ahead of that in the background), keeps the data
+// folder on IndexedDB, and hands the app the page's size, input and sound. Query:
+//   ?content=URL   another content folder on this site (default: content/ beside the page)
+//   ?script=URL    a headless script on this site (device, events, plugin answers)
+"use strict";
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+  const fill = document.getElementById("fill");
+  const errors = [];
+  let started = false;
+  let failed = false;
+
+  function showMessage(text) {
+    failed = true;
+    loading.style.display = "none";
+    document.getElementById("message-text").textContent = text;
+    document.getElementById("message").style.display = "block";
+    console.error(text);
+  }
+
+  // Only addresses of this site: a link must not make the page play someone else's files.
+  function sameSiteUrl(text, what) {
+    let url;
+    try {
+      url = new URL(text, location.href);
+    } catch (e) {
+      throw new Error(`${what} "${text}" is not an address`);
+    }
+    if (url.origin !== location.origin) throw new Error(`${what} "${text}" is not on this site (${location.origin})`);
+    return url;
+  }
+
+  // What the browser must have; said in words instead of a blank page.
+  function missingFeature() {
+    if (typeof WebAssembly !== "object") return "This browser cannot run WebAssembly, which the story needs.";
+    const probe = document.createElement("canvas");
+    if (!probe.getContext("webgl2")) return "This browser has no WebGL 2, which the story needs to draw.";
+    return "";
+  }
+
+  // The shared renderer's shaders are written for desktop GL 3.3 core; WebGL 2 takes the same
+  // language as GLSL ES 3.00 with a version line of its own and default precisions.
+  if (window.WebGL2RenderingContext) {
+    const shaderSource = WebGL2RenderingContext.prototype.shaderSource;
+    WebGL2RenderingContext.prototype.shaderSource = function (shader, source) {
+      const es = source.replace(/^#version 330 core\s*\n/, "#version 300 es\nprecision highp float;\nprecision highp int;\n");
+      return shaderSource.call(this, shader, es);
+    };
+  }
+
+  // --- progress: the wasm and the content's start files ---
+  const progress = { loaded: {}, total: {} };
+  function note(name, loaded, total) {
+    progress.loaded[name] = loaded;
+    if (total) progress.total[name] = total;
+    let l = 0, t = 0;
+    for (const k in progress.total) { t += progress.total[k]; l += Math.min(progress.loaded[k] || 0, progress.total[k]); }
+    fill.style.width = (t > 0 ? Math.round((100 * l) / t) : 0) + "%";
+  }
+
+  async function fetchWithProgress(url, name, expected) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: HTTP ${response.status} ${response.statusText}`);
+    const total = Number(response.headers.get("Content-Length")) || expected || 0;
+    note(name, 0, total);
+    if (!response.body || !response.body.getReader) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      note(name, bytes.length, bytes.length);
+      return bytes;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      received += value.length;
+      note(name, received, Math.max(total, received));
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const p of parts) { bytes.set(p, at); at += p.length; }
+    return bytes;
+  }
+
+  // --- the content folder as files read on demand ---
+  const contentRoot = "/content";
+  let contentBase;
+  const lazyNodes = [];
+
+  function syncFetch(url) {
+    const xhr = new XMLHttpRequest();
+    xhr.open("GET", url, false);
+    xhr.overrideMimeType("text/plain; charset=x-user-defined");
+    xhr.send(null);
+    if (!((xhr.status >= 200 && xhr.status < 300) || xhr.status === 304)) {
+      console.error(`Content file ${url}: HTTP ${xhr.status} ${xhr.statusText}`);
+      return null;
+    }
+    const text = xhr.responseText;
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    return bytes;
+  }
+
+  function loadNode(node) {
+    if (node.contents) return;
+    const bytes = syncFetch(node.url);
+    if (!bytes) throw new FS.ErrnoError(29 /* EIO */);
+    node.contents = bytes;
+  }
+
+  function lazyFile(path, url, size) {
+    const slash = path.lastIndexOf("/");
+    FS.mkdirTree(path.substring(0, slash));
+    const node = FS.createFile(path.substring(0, slash), path.substring(slash + 1), {}, true, false);
+    node.contents = null;
+    node.url = url;
+    node.lazySize = size;
+    Object.defineProperties(node, {
+      usedBytes: { get() { return this.contents ? this.contents.length : this.lazySize; } },
+    });
+    const ops = {};
+    for (const key of Object.keys(node.stream_ops)) {
+      const fn = node.stream_ops[key];
+      ops[key] = function () { loadNode(node); return fn.apply(null, arguments); };
+    }
+    ops.read = (stream, buffer, offset, length, position) => {
+      loadNode(stream.node);
+      const contents = stream.node.contents;
+      if (position >= contents.length) return 0;
+      const n = Math.min(contents.length - position, length);
+      buffer.set(contents.subarray(position, position + n), offset);
+      return n;
+    };
+    node.stream_ops = ops;
+    lazyNodes.push(node);
+    return node;
+  }
+
+  // Fetches what the app has not read yet, two at a time, so later pages are there when needed.
+  async function prefetchContent() {
+    let next = 0;
+    async function worker() {
+      while (next < lazyNodes.length) {
+        const node = lazyNodes[next++];
+        if (node.contents) continue;
+        try {
+          const response = await fetch(node.url);
+          if (response.ok && !node.contents) node.contents = new Uint8Array(await response.arrayBuffer());
+        } catch (e) {
+          // Read on demand later, which reports the failure where the app needs the file.
+        }
+      }
+    }
+    await Promise.all([worker(), worker()]);
+  }
+
+  // --- the data folder on IndexedDB ---
+  const dataRoot = "/data";
+  let dataDirty = false, syncing = false, persistent = true;
+
+  function watchDataWrites() {
+    const inData = (p) => typeof p === "string" && (p === dataRoot || p.startsWith(dataRoot + "/"));
+    const wrap = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function () {
+        const result = original.apply(FS, arguments);
+        if (inData(pathOf(arguments))) dataDirty = true;
+        return result;
+      };
+    };
+    wrap("write", (a) => a[0] && a[0].path);
+    wrap("rename", (a) => a[1]);
+    wrap("unlink", (a) => a[0]);
+    wrap("rmdir", (a) => a[0]);
+    wrap("mkdir", (a) => a[0]);
+    wrap("truncate", (a) => a[0]);
+    wrap("ftruncate", (a) => { const s = FS.getStream(a[0]); return s && s.path; });
+  }
+
+  function flushData() {
+    if (!persistent || !dataDirty || syncing) return;
+    dataDirty = false;
+    syncing = true;
+    FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) console.warn("Warning: the data folder could not be saved in the browser's storage: " + error);
+    });
+  }
+
+  function loadData(done) {
+    FS.mkdir(dataRoot);
+    let db;
+    try {
+      db = window.indexedDB;
+    } catch (e) {
+      db = null;
+    }
+    if (!db) {
+      persistent = false;
+      console.warn("Warning: this browser keeps no storage for the page; the story's data lasts for this visit only");
+      done();
+      return;
+    }
+    FS.mount(IDBFS, {}, dataRoot);
+    FS.syncfs(true, (error) => {
+      if (error) {
+        persistent = false;
+        console.warn("Warning: the browser's storage cannot be read (" + error + "); the story's data lasts for this visit only");
+      }
+      done();
+    });
+  }
+
+  // --- the page's size and shape ---
+  function orientationCode() {
+    const type = (screen.orientation && screen.orientation.type) || "";
+    return { "portrait-primary": 1, "portrait-secondary": 2, "landscape-primary": 3, "landscape-secondary": 4 }[type] || 0;
+  }
+  let lastViewport = "";
+  function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const key = `${vw}x${vh}@${dpr}/${orientationCode()}`;
+    if (key !== lastViewport && started) {
+      lastViewport = key;
+      Module._cubestory_viewport(Math.round(vw * dpr), Math.round(vh * dpr), dpr, orientationCode());
+    }
+    // The drawing buffer has the app's screen size; shown as large as fits, centred.
+    const cw = canvas.width || vw, ch = canvas.height || vh;
+    const scale = Math.min(vw / cw, vh / ch);
+    const w = cw * scale, h = ch * scale;
+    canvas.style.width = w + "px";
+    canvas.style.height = h + "px";
+    canvas.style.left = (vw - w) / 2 + "px";
+    canvas.style.top = (vh - h) / 2 + "px";
+  }
+  function layoutEveryFrame() { layout(); requestAnimationFrame(layoutEveryFrame); }
+
+  // --- input ---
+  const keyNames = { ArrowLeft: "left", ArrowRight: "right", ArrowUp: "up", ArrowDown: "down", " ": "space",
+    Enter: "return", Escape: "escape", Backspace: "backspace", Tab: "tab", Delete: "delete", Insert: "insert",
+    Home: "home", End: "end", PageUp: "page up", PageDown: "page down" };
+  function engineKey(e) {
+    if (keyNames[e.key]) return keyNames[e.key];
+    if (/^F([1-9]|1[0-2])$/.test(e.key)) return e.key.toLowerCase();
+    if (/^[a-zA-Z0-9]$/.test(e.key)) return e.key.toLowerCase();
+    if (e.key === "Shift") return e.location === 2 ? "right shift" : "left shift";
+    if (e.key === "Control") return e.location === 2 ? "right ctrl" : "left ctrl";
+    if (e.key === "Alt") return e.location === 2 ? "right alt" : "left alt";
+    return "";
+  }
+  function sendKey(name, down) {
+    const size = Module.lengthBytesUTF8(name) + 1;
+    const ptr = Module._malloc(size);
+    Module.stringToUTF8(name, ptr, size);
+    Module._cubestory_key(ptr, down ? 1 : 0);
+    Module._free(ptr);
+  }
+
+  // Pointer ids become small touch ids (the lowest free); the mouse is touch 0.
+  const touchIds = new Map();
+  function touchId(e) {
+    if (e.pointerType === "mouse") return 0;
+    if (touchIds.has(e.pointerId)) return touchIds.get(e.pointerId);
+    const used = new Set(touchIds.values());
+    let id = 0;
+    while (used.has(id)) ++id;
+    touchIds.set(e.pointerId, id);
+    return id;
+  }
+  function canvasPoint(e) {
+    const rect = canvas.getBoundingClientRect();
+    return [((e.clientX - rect.left) * canvas.width) / rect.width, ((e.clientY - rect.top) * canvas.height) / rect.height];
+  }
+  function pointer(e, phase) {
+    if (!started) return;
+    if (e.pointerType === "mouse" && e.button > 0 && phase !== 1) return;
+    if (phase === 1 && !touchIds.has(e.pointerId) && !(e.pointerType === "mouse" && e.buttons & 1)) return;
+    const id = touchId(e);
+    const [x, y] = canvasPoint(e);
+    Module._cubestory_pointer(id, phase, x, y);
+    if (phase >= 2) touchIds.delete(e.pointerId);
+    e.preventDefault();
+  }
+
+  function listen() {
+    canvas.addEventListener("pointerdown", (e) => { canvas.setPointerCapture(e.pointerId); pointer(e, 0); firstGesture(); });
+    canvas.addEventListener("pointermove", (e) => pointer(e, 1));
+    canvas.addEventListener("pointerup", (e) => pointer(e, 2));
+    canvas.addEventListener("pointercancel", (e) => pointer(e, 3));
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    window.addEventListener("keydown", (e) => {
+      const name = engineKey(e);
+      if (!name || !started) return;
+      firstGesture();
+      if (!e.repeat) sendKey(name, true);
+      e.preventDefault();
+    });
+    window.addEventListener("keyup", (e) => {
+      const name = engineKey(e);
+      if (!name || !started) return;
+      sendKey(name, false);
+      e.preventDefault();
+    });
+    // A phone's back key walks the history: one step of our own stands for it.
+    history.pushState({ cubestory: true }, "");
+    window.addEventListener("popstate", () => {
+      if (!started) return;
+      sendKey("escape", true);
+      setTimeout(() => sendKey("escape", false), 50);
+      history.pushState({ cubestory: true }, "");
+    });
+    window.addEventListener("resize", layout);
+    if (screen.orientation) screen.orientation.addEventListener("change", layout);
+    document.addEventListener("visibilitychange", () => {
+      if (started) Module._cubestory_hidden(document.hidden ? 1 : 0);
+      if (document.hidden) flushData();
+    });
+    window.addEventListener("pagehide", flushData);
+    window.addEventListener("devicemotion", (e) => {
+      const r = e.rotationRate;
+      if (!started || !r || r.alpha === null) return;
+      const rad = Math.PI / 180;
+      Module._cubestory_gyro((r.beta || 0) * rad, (r.gamma || 0) * rad, (r.alpha || 0) * rad);
+    });
+  }
+
+  // --- sound, and the permissions a gesture must ask for ---
+  let gestured = false;
+  function firstGesture() {
+    if (gestured) return;
+    gestured = true;
+    // Motion sensors need the user's leave on some phones, asked from a gesture.
+    if (typeof DeviceMotionEvent !== "undefined" && typeof DeviceMotionEvent.requestPermission === "function")
+      DeviceMotionEvent.requestPermission().catch(() => {});
+    startAudio();
+  }
+  function startAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) { console.warn("Warning: playing without sound: this browser has no Web Audio"); return; }
+    let context;
+    try {
+      context = new Context({ sampleRate: 48000 });
+    } catch (e) {
+      console.warn("Warning: playing without sound: " + e.message);
+      return;
+    }
+    const frames = 1024;
+    const node = context.createScriptProcessor(frames, 0, 2);
+    const ptr = Module._malloc(frames * 2 * 4);
+    node.onaudioprocess = (event) => {
+      const left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
+      const n = left.length;
+      Module._cubestory_mix(ptr, n);
+      const samples = Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + n * 2);
+      for (let i = 0; i < n; ++i) { left[i] = samples[2 * i]; right[i] = samples[2 * i + 1]; }
+    };
+    node.connect(context.destination);
+    context.resume();
+    window.cubestoryAudio = { context, node };
+  }
+
+  function lockOrientation(kind) {
+    if (document.fullscreenElement && screen.orientation && screen.orientation.lock)
+      screen.orientation.lock(kind).catch(() => {});
+  }
+
+  // --- start ---
+  async function prepare() {
+    const problem = missingFeature();
+    if (problem) throw new Error(problem);
+    contentBase = sameSiteUrl(params.get("content") || "content/", "The content folder");
+    if (!contentBase.pathname.endsWith("/")) contentBase.pathname += "/";
+    const listUrl = new URL("files.json", contentBase);
+    const listResponse = await fetch(listUrl);
+    if (!listResponse.ok)
+      throw new Error(`No content folder at ${contentBase.href}: its file list ${listUrl.href} gave HTTP ${listResponse.status} ${listResponse.statusText}`);
+    const list = await listResponse.json();
+    let script = null;
+    if (params.get("script")) {
+      const scriptUrl = sameSiteUrl(params.get("script"), "The script");
+      const response = await fetch(scriptUrl);
+      if (!response.ok) throw new Error(`The script ${scriptUrl.href} gave HTTP ${response.status} ${response.statusText}`);
+      script = { name: scriptUrl.pathname.split("/").pop() || "script.yaml", text: await response.text() };
+    }
+    return { list, script };
+  }
+
+  const prepared = prepare();
+  const wasmBytes = fetchWithProgress("cubestory.wasm", "wasm", 0);
+
+  window.Module = {
+    canvas,
+    print: (line) => console.log(line),
+    printErr: (line) => { errors.push(line); console.error(line); },
+    instantiateWasm(imports, receive) {
+      wasmBytes
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => receive(result.instance, result.module))
+        .catch((e) => showMessage("The story's program did not load: " + e.message));
+      return {};
+    },
+    preRun: [() => {
+      Module.addRunDependency("cubestory-files");
+      prepared.then(({ list, script }) => {
+        for (const [path, size] of list.files) lazyFile(`${contentRoot}/${path}`, new URL(path, contentBase).href, size);
+        if (script) {
+          FS.mkdirTree("/scripts");
+          FS.writeFile(`/scripts/${script.name}`, script.text);
+          Module.cubestoryScript = `/scripts/${script.name}`;
+        }
+        watchDataWrites();
+        loadData(() => Module.removeRunDependency("cubestory-files"));
+      }).catch((e) => showMessage(e.message));
+    }],
+    onRuntimeInitialized() {
+      if (failed) return;
+      const args = ["--content", contentRoot, "--data", dataRoot];
+      if (Module.cubestoryScript) args.push("--script", Module.cubestoryScript);
+      started = true;
+      listen();
+      layout();
+      Module.callMain(args);
+      loading.style.display = "none";
+      requestAnimationFrame(layoutEveryFrame);
+      setTimeout(prefetchContent, 0);
+    },
+    cubestoryFlushData: flushData,
+    cubestoryLockOrientation: lockOrientation,
+    cubestoryEnded(status) {
+      flushData();
+      window.cubestoryStatus = status;
+      if (status !== 0 && !started) return;
+      if (status !== 0) showMessage(errors.join("\n") || `The story stopped (status ${status}).`);
+    },
+    onAbort(what) { showMessage("The story stopped: " + what); },
+  };
+  prepared.catch((e) => showMessage(e.message));
+})();
