@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     else if (key == "--data") options.data = argv[i + 1];
     else if (key == "--script") options.script = argv[i + 1];
   }
-  driver = std::make_unique<web::WebFrameDriver>();
+  driver = std::make_unique<web::WebFrameDriver>(!options.script.empty());
   options.transcript = &std::cout;
   options.errors = &std::cerr;
   options.driver = driver.get();

@@ -10,6 +10,7 @@
 #include "engine/input/input_source.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
+#include "engine/prefs/preference_store.h"
 #include "web/fetch_http_service.h"
 #include "web/web_audio.h"
 #include "web/web_browser.h"
@@ -43,7 +44,14 @@ EM_JS(void, FlushDataFolder, (), {
 });
 }  // namespace
 
-WebFrameDriver::WebFrameDriver() = default;
+EM_JS(int, StartPageRecording, (int frameRate), {
+  return Module.cubestoryStartRecording ? (Module.cubestoryStartRecording(frameRate) ? 1 : 0) : 0;
+});
+EM_JS(void, StopPageRecording, (), {
+  if (Module.cubestoryStopRecording) Module.cubestoryStopRecording();
+});
+
+WebFrameDriver::WebFrameDriver(bool scripted) : scripted_(scripted) {}
 WebFrameDriver::~WebFrameDriver() {
   if (world_ && renderHook_ >= 0) world_->RemoveFrameHook(renderHook_);
 }
@@ -57,6 +65,22 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
   renderer_ = std::make_unique<WebRenderer>();
   if (!renderer_->Init(platform, error)) return false;
   audio_ = std::make_unique<WebAudio>();
+  if (!scripted_) {
+    // The plugin's screens (permission requests, the app's dialogues, the recording consent) in
+    // the page, answered by the player; the choices are kept in DATA/permissions.json. The
+    // browser's own permission prompts come on top where the browser asks.
+    auto plugin = std::make_unique<desktop::DesktopDevicePlugin>(
+        platform.dataFolder(),
+        desktop::DesktopDevicePlugin::Recorder{
+            [this](bool, int, int frameRate) { return StartRecording(frameRate); }, [this] { StopRecording(); }},
+        [](const std::string&) {
+          engine::Log::Info("The page's permissions are changed in the browser's settings for this site");
+        });
+    plugin_ = plugin.get();
+    platform.SetDevicePlugin(std::move(plugin));
+    painter_ = std::make_unique<desktop::ScreenPainter>();
+    if (!painter_->Init(error)) return false;
+  }
   FollowViewport();
   // Without a camera the cube of the content's dataset stands in view, turned by the arrow keys.
   if (cube_.Show(platform, "content")) {
@@ -67,7 +91,9 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
   }
   renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {
     engine::ScreenService& screen = platform_->screen();
-    renderer_->Render(*world_, screen.width(), screen.height());
+    renderer_->Render(*world_, screen.width(), screen.height(), [this](const desktop::RenderTarget& target) {
+      if (plugin_ && plugin_->front()) painter_->Paint(*plugin_->front(), target);
+    });
   });
   return true;
 }
@@ -127,6 +153,9 @@ void WebFrameDriver::EndFrame() {
     AskOrientationLock(wantPortrait);
   }
   if (audio_) audio_->Update(*world_);
+  // A tab may close at any moment: what the app stored is written out at once, and the page
+  // copies the data folder into the browser's storage after each frame that changed it.
+  if (platform_->prefs().dirty()) platform_->prefs().Save();
   FlushDataFolder();
 }
 
@@ -140,8 +169,46 @@ void WebFrameDriver::SetHidden(bool hidden) {
   lastFrameMs_ = -1;
 }
 
+bool WebFrameDriver::ScreenTakesPointer(int phase, float x, float y) {
+  if (!plugin_ || !plugin_->front()) return false;
+  engine::ScreenService& screen = platform_->screen();
+  if (phase == 2) {
+    int hit = desktop::ButtonAt(desktop::LayOutScreen(*plugin_->front(), screen.width(), screen.height()), x,
+                                static_cast<float>(screen.height()) - y);
+    if (hit >= 0) plugin_->Choose(hit);
+  }
+  // A finger lifted over the screen still lifts in the app, which saw it go down.
+  return phase != 2 && phase != 3;
+}
+
+bool WebFrameDriver::ScreenTakesKey(const std::string& name, bool down) {
+  if (!plugin_ || !plugin_->front()) return false;
+  if (!down) return true;
+  desktop::PluginScreen& screen = *plugin_->front();
+  const int buttons = static_cast<int>(screen.buttons.size());
+  if (name == "left") screen.focused = std::max(0, screen.focused - 1);
+  else if (name == "right" || name == "tab") screen.focused = buttons ? (screen.focused + 1) % buttons : 0;
+  else if (name == "return" || name == "enter" || name == "space") plugin_->Choose(screen.focused);
+  // Escape (the back key) cancels what may be cancelled, and otherwise takes the refusing button.
+  else if (name == "escape") plugin_->Choose(screen.cancelable ? -1 : 0);
+  return true;
+}
+
+bool WebFrameDriver::StartRecording(int frameRate) {
+  bool started = StartPageRecording(frameRate > 0 ? frameRate : 30) != 0;
+  if (started) engine::Log::Info("Recording the page");
+  else engine::Log::Warning("Recording not started: this browser cannot record the page");
+  return started;
+}
+
+void WebFrameDriver::StopRecording() {
+  StopPageRecording();
+  engine::Log::Info("Recording saved as a download");
+}
+
 void WebFrameDriver::Pointer(int id, int phase, float x, float y) {
   if (!platform_) return;
+  if (ScreenTakesPointer(phase, x, y)) return;
   engine::InputSource& input = engine::InputSource::Of(*platform_);
   engine::Vector2 at(x, static_cast<float>(platform_->screen().height()) - y);
   switch (phase) {
@@ -154,6 +221,7 @@ void WebFrameDriver::Pointer(int id, int phase, float x, float y) {
 
 void WebFrameDriver::Key(const std::string& name, bool down) {
   if (!platform_) return;
+  if (ScreenTakesKey(name, down)) return;
   engine::InputSource& input = engine::InputSource::Of(*platform_);
   down ? input.PressKey(name) : input.ReleaseKey(name);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "desktop/device/desktop_device_plugin.h"
+#include "desktop/device/screen_painter.h"
 #include "tools/headless/runner.h"
 #include "tools/simulated_cube.h"
 
@@ -22,7 +24,9 @@ class WebRenderer;
 
 class WebFrameDriver final : public tools::FrameDriver {
  public:
-  WebFrameDriver();
+  // `scripted`: a script answers the device plugin (its permissions and plugin answers), as in a
+  // desktop screenshot run; otherwise the player answers the plugin's screens in the page.
+  explicit WebFrameDriver(bool scripted);
   ~WebFrameDriver() override;
 
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override;
@@ -47,12 +51,20 @@ class WebFrameDriver final : public tools::FrameDriver {
 
  private:
   void FollowViewport();
+  // The plugin's front screen takes the pointer and the keys while it is open; true when it did.
+  bool ScreenTakesPointer(int phase, float x, float y);
+  bool ScreenTakesKey(const std::string& name, bool down);
+  bool StartRecording(int frameRate);
+  void StopRecording();
 
   engine::World* world_ = nullptr;
   engine::Platform* platform_ = nullptr;
   tools::SimulatedCube cube_;
   std::unique_ptr<WebRenderer> renderer_;
   std::unique_ptr<WebAudio> audio_;
+  bool scripted_ = false;
+  desktop::DesktopDevicePlugin* plugin_ = nullptr;  // owned by the platform; null when scripted
+  std::unique_ptr<desktop::ScreenPainter> painter_;
   double lastFrameMs_ = -1;
   int viewportWidth_ = 0, viewportHeight_ = 0, viewportOrientation_ = 0;
   float pixelRatio_ = 1;

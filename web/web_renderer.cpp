@@ -42,7 +42,8 @@ bool WebRenderer::Init(engine::Platform& platform, std::string* error) {
   return true;
 }
 
-void WebRenderer::Render(const engine::World& world, int width, int height) {
+void WebRenderer::Render(const engine::World& world, int width, int height,
+                         const std::function<void(const desktop::RenderTarget&)>& overlay) {
   if (!renderer_ || width <= 0 || height <= 0) return;
   emscripten_webgl_make_context_current(context_);
   if (target_.width != width || target_.height != height || !target_.framebuffer) {
@@ -52,6 +53,7 @@ void WebRenderer::Render(const engine::World& world, int width, int height) {
   }
   if (!target_.framebuffer) return;
   stats_ = renderer_->Render(world, target_);
+  if (overlay) overlay(target_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -2,6 +2,7 @@
 // Drawing into the page's canvas: a WebGL 2 context on it and the shared scene renderer, which
 // draws each frame into an offscreen target of the screen's size that is then copied onto the
 // canvas. The canvas's drawing buffer always has the screen's size; the page scales it to fit.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,9 @@ class WebRenderer {
   ~WebRenderer();
   // false, with the reason, when the browser gives no WebGL 2.
   bool Init(engine::Platform& platform, std::string* error);
-  void Render(const engine::World& world, int width, int height);
+  // `overlay` draws over the scene (the device plugin's screens) before the frame is shown.
+  void Render(const engine::World& world, int width, int height,
+              const std::function<void(const desktop::RenderTarget&)>& overlay = {});
   const desktop::FrameStats& lastStats() const { return stats_; }
 
  private:

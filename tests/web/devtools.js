@@ -23,7 +23,8 @@ class Browser {
       `--window-size=${width},${height}`, "about:blank"];
     // The browser's sandbox refuses to start as root; a normal user keeps it.
     if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
-    const child = spawn(chromiumPath(), args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    // A process group of its own, so that ending it ends the browser's helper processes too.
+    const child = spawn(chromiumPath(), args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
     const browser = new Browser(child, profile);
     child.stderr.on("data", (d) => { browser.stderr += d.toString(); });
     await browser.send("Target.setDiscoverTargets", { discover: true });
@@ -87,8 +88,13 @@ class Browser {
       // Already gone.
     }
     const exited = new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once("exit", r)));
-    this.child.kill("SIGKILL");
+    try {
+      process.kill(-this.child.pid, "SIGKILL");
+    } catch (e) {
+      this.child.kill("SIGKILL");
+    }
     await exited;
+    await new Promise((r) => setTimeout(r, 200));
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 }
@@ -149,7 +155,8 @@ class Page {
   async waitFor(expression, seconds) {
     const deadline = Date.now() + seconds * 1000;
     for (;;) {
-      const value = await this.evaluate(expression);
+      // While the page navigates, an evaluation may find no document yet: asked again.
+      const value = await this.evaluate(expression).catch(() => false);
       if (value) return value;
       if (Date.now() > deadline) throw new Error(`${expression} did not hold within ${seconds} s; the console:\n${this.consoleText()}`);
       await new Promise((r) => setTimeout(r, 50));

@@ -58,6 +58,13 @@ std::filesystem::path Resolve(const std::filesystem::path& root, const std::stri
   return file;
 }
 
+// The types the HTTP library compresses on its own.
+bool LibraryCompresses(std::string_view type) {
+  return (type.starts_with("text/") && !type.starts_with("text/event-stream")) || type == "image/svg+xml" ||
+         type.starts_with("application/json") || type.starts_with("application/javascript") ||
+         type.starts_with("application/xml");
+}
+
 }  // namespace
 
 std::string WebContentType(std::string_view fileName) {
@@ -127,7 +134,9 @@ struct WebSiteServer::Impl {
     const std::string type = WebContentType(file.filename().string());
     // The site changes with each build: the browser asks again rather than keeping an old program.
     response.set_header("Cache-Control", "no-cache");
-    if (Compressible(type)) {
+    // The HTTP library compresses text, JSON and XML by itself (gzip or brotli, as the browser
+    // accepts); the program it leaves alone, so that one is compressed here, once per build.
+    if (Compressible(type) && !LibraryCompresses(type)) {
       response.set_header("Vary", "Accept-Encoding");
       if (request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
         std::string gzip = Compressed(file, body);

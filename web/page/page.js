@@ -367,6 +367,42 @@
     window.cubestoryAudio = { context, node };
   }
 
+  // --- screen recording: the canvas and the mixed sound, saved as a download ---
+  let recorder = null;
+  function startRecording(frameRate) {
+    if (typeof MediaRecorder === "undefined" || !canvas.captureStream) return false;
+    const stream = canvas.captureStream(frameRate);
+    const audio = window.cubestoryAudio;
+    if (audio) {
+      const destination = audio.context.createMediaStreamDestination();
+      audio.node.connect(destination);
+      for (const track of destination.stream.getAudioTracks()) stream.addTrack(track);
+    }
+    const type = ["video/webm;codecs=vp9,opus", "video/webm;codecs=vp8,opus", "video/webm", "video/mp4"]
+      .find((t) => MediaRecorder.isTypeSupported(t));
+    if (!type) return false;
+    const chunks = [];
+    recorder = new MediaRecorder(stream, { mimeType: type });
+    recorder.ondataavailable = (e) => { if (e.data.size) chunks.push(e.data); };
+    recorder.onstop = () => {
+      const blob = new Blob(chunks, { type });
+      const link = document.createElement("a");
+      const stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
+      link.href = URL.createObjectURL(blob);
+      link.download = `cubestory-${stamp}.${type.startsWith("video/mp4") ? "mp4" : "webm"}`;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    };
+    recorder.start(1000);
+    return true;
+  }
+  function stopRecording() {
+    if (recorder && recorder.state !== "inactive") recorder.stop();
+    recorder = null;
+  }
+
   function lockOrientation(kind) {
     if (document.fullscreenElement && screen.orientation && screen.orientation.lock)
       screen.orientation.lock(kind).catch(() => {});
@@ -434,6 +470,8 @@
     },
     cubestoryFlushData: flushData,
     cubestoryLockOrientation: lockOrientation,
+    cubestoryStartRecording: startRecording,
+    cubestoryStopRecording: stopRecording,
     cubestoryEnded(status) {
       flushData();
       window.cubestoryStatus = status;

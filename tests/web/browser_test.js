@@ -1,0 +1,267 @@
+// The web form in a real headless chromium, served by `cubestory serve --web` on loopback:
+//   node tests/web/browser_test.js CASE    (CUBESTORY_BINARY, CUBESTORY_WEB_SITE, CUBESTORY_SOURCE_DIR)
+// Each case copies the built site into a temporary folder with the test's scripts and content
+// folders beside it, serves it and plays it with a fresh browser profile. The app's transcript is
+// read from the browser's console. Exit 0 when the case holds; the reason otherwise.
+"use strict";
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { Browser } = require("./devtools.js");
+const { decodePng } = require("./png.js");
+
+const source = process.env.CUBESTORY_SOURCE_DIR || path.resolve(__dirname, "../..");
+const binary = process.env.CUBESTORY_BINARY;
+const builtSite = process.env.CUBESTORY_WEB_SITE;
+const shots = process.env.CUBESTORY_WEB_SHOTS || "";  // set: screenshots are kept there
+
+function check(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+// The site with tests/ (the scripts) and the content folders a case names.
+function makeSite(extraContent) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-site-"));
+  fs.cpSync(builtSite, dir, { recursive: true });
+  fs.cpSync(path.join(__dirname, "fixtures"), path.join(dir, "tests"), { recursive: true });
+  for (const [name, from, drop] of extraContent) {
+    const target = path.join(dir, name);
+    fs.cpSync(from, target, { recursive: true });
+    listContent(target);
+    // A file the list names and the site lacks (deleted after listing).
+    if (drop) fs.rmSync(path.join(target, drop));
+  }
+  return dir;
+}
+
+function listContent(dir) {
+  const files = [];
+  const walk = (d) => {
+    for (const name of fs.readdirSync(d).sort()) {
+      const p = path.join(d, name);
+      if (fs.statSync(p).isDirectory()) walk(p);
+      else if (name !== "files.json") files.push([path.relative(dir, p).split(path.sep).join("/"), fs.statSync(p).size]);
+    }
+  };
+  walk(dir);
+  fs.writeFileSync(path.join(dir, "files.json"), JSON.stringify({ files }));
+}
+
+function serve(site) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(binary, ["serve", "--web", site, "--port", "0"], { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "", err = "";
+    server.stderr.on("data", (d) => { err += d; });
+    server.stdout.on("data", (d) => {
+      out += d;
+      const m = /Serving .* on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+      if (m) resolve({ server, url: m[1] });
+    });
+    server.on("exit", (code) => reject(new Error(`cubestory serve exited (${code}): ${err}`)));
+  });
+}
+
+// The transcript's lines in order: each pattern must match a line after the previous one's.
+function inOrder(page, patterns) {
+  const lines = page.console.map((c) => c.text);
+  let at = 0;
+  for (const p of patterns) {
+    const i = lines.findIndex((l, k) => k >= at && p.test(l));
+    check(i >= 0, `no transcript line ${p} after line ${at}; the console:\n${lines.join("\n")}`);
+    at = i + 1;
+  }
+}
+
+// What a screenshot shows: how many distinct colours (a blank or one-colour page has few) and how
+// many pixels are near each of the given colours.
+function colourCensus(png, wanted) {
+  const { width, height, pixels } = decodePng(png);
+  const distinct = new Set();
+  const near = wanted.map(() => 0);
+  for (let i = 0; i < width * height; ++i) {
+    const r = pixels[4 * i], g = pixels[4 * i + 1], b = pixels[4 * i + 2];
+    distinct.add((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    wanted.forEach(([wr, wg, wb], k) => {
+      if (Math.abs(r - wr) + Math.abs(g - wg) + Math.abs(b - wb) < 60) near[k]++;
+    });
+  }
+  return { distinct: distinct.size, near, total: width * height };
+}
+
+async function keepShot(page, name) {
+  const png = await page.screenshot(shots ? path.join(shots, name + ".png") : undefined);
+  return png;
+}
+
+// nginx with the shipped configuration (deploy/nginx/cubestory-web-*.conf, its include paths
+// pointed at the repository's copies) serving `site` on a free loopback port, as a child process
+// with everything it writes under its own prefix.
+async function startNginx(site) {
+  const nginx = ["/usr/sbin/nginx", "/usr/local/sbin/nginx"].find((p) => fs.existsSync(p));
+  check(nginx, "no nginx (./run installs nginx-light)");
+  const prefix = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-nginx-"));
+  fs.mkdirSync(path.join(prefix, "tmp"));
+  for (const name of ["cubestory-web-headers.conf", "cubestory-web-locations.conf"]) {
+    const text = fs.readFileSync(path.join(source, "deploy/nginx", name), "utf8");
+    fs.writeFileSync(path.join(prefix, name), text.split("/etc/nginx/cubestory/").join(prefix + "/"));
+  }
+  const port = 20000 + Math.floor(Math.random() * 20000);
+  const tmp = path.join(prefix, "tmp");
+  fs.writeFileSync(path.join(prefix, "nginx.conf"), [
+    "worker_processes 1;", "daemon off;", `pid ${prefix}/nginx.pid;`, `error_log ${prefix}/error.log warn;`,
+    "events { worker_connections 128; }", "http {", "  include /etc/nginx/mime.types;", "  access_log off;",
+    `  client_body_temp_path ${tmp}; proxy_temp_path ${tmp}; fastcgi_temp_path ${tmp}; uwsgi_temp_path ${tmp}; scgi_temp_path ${tmp};`,
+    `  server { listen 127.0.0.1:${port}; root ${site}; include ${prefix}/cubestory-web-locations.conf; }`, "}", ""].join("\n"));
+  const args = ["-p", prefix, "-c", path.join(prefix, "nginx.conf"), "-e", path.join(prefix, "error.log")];
+  // Run by root, nginx hands its workers to "nobody", who cannot read the test's folders.
+  if (process.getuid && process.getuid() === 0) args.push("-g", "user root;");
+  const child = spawn(nginx, args, { stdio: "ignore" });
+  const url = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < 200; ++i) {
+    if (child.exitCode !== null) break;
+    if (await get(url).then(() => true, () => false)) return { child, url, prefix };
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  child.kill("SIGKILL");
+  throw new Error("nginx did not start: " + fs.readFileSync(path.join(prefix, "error.log"), "utf8"));
+}
+
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    require("http").get(url, { headers }, (response) => {
+      const parts = [];
+      response.on("data", (d) => parts.push(d));
+      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts) }));
+    }).on("error", reject);
+  });
+}
+
+const cases = {
+  // Both servers of the site answer with the types, the isolation headers and the compression the
+  // page needs, and the page plays from nginx with the shipped configuration.
+  async servers_send_what_the_page_needs({ page, url, site }) {
+    const nginx = await startNginx(site);
+    try {
+      for (const base of [url, nginx.url]) {
+        const table = [
+          ["cubestory.wasm", /^application\/wasm$/, true],
+          ["cubestory.js", /javascript/, true],
+          ["", /^text\/html/, true],
+          ["content/files.json", /^application\/json/, true],
+          ["content/app.yaml", /^text\/yaml/, false],
+          ["content/resources/Audio/Music/Night.ogg", /^audio\/ogg$/, false],
+        ];
+        for (const [file, type, compressed] of table) {
+          const r = await get(base + file, { "Accept-Encoding": "gzip" });
+          const where = `${base}${file}`;
+          check(r.status === 200, `${where}: HTTP ${r.status}`);
+          check(type.test(r.headers["content-type"] || ""), `${where}: Content-Type ${r.headers["content-type"]}`);
+          check(r.headers["cross-origin-opener-policy"] === "same-origin", `${where}: no Cross-Origin-Opener-Policy`);
+          check(r.headers["cross-origin-embedder-policy"] === "require-corp", `${where}: no Cross-Origin-Embedder-Policy`);
+          if (compressed) check(r.headers["content-encoding"] === "gzip", `${where}: not compressed`);
+        }
+        const missing = await get(base + "content/no-such-file.yaml");
+        check(missing.status === 404, `${base}: a missing file answered ${missing.status}`);
+        const outside = await get(base + "../../etc/passwd");
+        check(outside.status === 404 || outside.status === 400, `${base}: a path out of the site answered ${outside.status}`);
+      }
+      await page.goto(nginx.url + "?content=story-fixture/");
+      await page.waitForLine(/page Gate \(narration 1\.5 s\)/, 60);
+      check(await page.evaluate("crossOriginIsolated"), "the page served by nginx is not cross-origin isolated");
+    } finally {
+      nginx.child.kill("SIGTERM");
+      fs.rmSync(nginx.prefix, { recursive: true, force: true });
+    }
+  },
+
+  // Splash, title, both permission pages, the cube in view, the first page and a choice, as the
+  // transcript tells them; the page on the cube drawn in its colours.
+  async bundled_app_to_a_choice({ page, url }) {
+    await page.goto(url + "?script=tests/to_first_page.yaml");
+    await page.waitForLine(/chose left "Carry the star into the woods"/, 90);
+    inOrder(page, [/Set To Run mode/, /Process Should Done/, /cube found/, /page Garden \(narration/,
+      /options: left "Carry the star into the woods", right "Ask the old owl for help"/,
+      /chose left "Carry the star into the woods" by the script's choose event/, /page Woods/]);
+    await new Promise((r) => setTimeout(r, 1500));
+    const census = colourCensus(await keepShot(page, "bundled-woods"), [[232, 110, 50], [40, 70, 60]]);
+    check(census.distinct > 200, `the page shows ${census.distinct} colours: blank or flat`);
+    check(census.near[0] > 200, `no fox orange on the woods page (${census.near[0]} pixels)`);
+    check(census.near[1] > census.total / 20, `no forest green on the woods page (${census.near[1]} pixels)`);
+    check(page.exceptions.length === 0, "exceptions: " + page.exceptions.join("\n"));
+  },
+
+  // 2D mode from the title; the garden's left option taken by a finger swiping rightwards across
+  // the page (the page moves away from the side it takes).
+  async two_d_mode_by_touch_swipes({ page, url }) {
+    await page.goto(url + "?script=tests/two_d_mode.yaml");
+    await page.waitForLine(/options: left "Carry the star into the woods"/, 90);
+    await new Promise((r) => setTimeout(r, 500));
+    await page.swipe([250, 270], [720, 270], 0.3);
+    await page.waitForLine(/chose left "Carry the star into the woods"/, 10);
+    await page.waitForLine(/page Woods/, 10);
+    check(!/by the script's choose event/.test(page.consoleText()), "the script chose, not the finger");
+  },
+
+  // An ending reached on the first visit is remembered after a reload: the garden then offers the
+  // moth, which only someone who helped a star home meets. The data folder is on IndexedDB.
+  async reload_keeps_story_variables({ page, url }) {
+    await page.goto(url + "?script=tests/to_an_ending.yaml");
+    const first = await page.waitForLine(/options: .*"Ask the old owl for help"/, 90);
+    check(!/silver moth/.test(first.text), "a fresh profile already knew the moth: " + first.text);
+    await page.waitForLine(/page Lantern/, 150);
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.reload();
+    const again = await page.waitForLine(/options: .*"Ask the old owl for help"/, 90);
+    check(/down "Follow the silver moth"/.test(again.text), "the reload forgot the helped star: " + again.text);
+  },
+
+  // Another content folder served beside the site.
+  async second_content_folder({ page, url }) {
+    await page.goto(url + "?content=story-fixture/");
+    await page.waitForLine(/page Gate \(narration 1\.5 s\)/, 60);
+    await page.waitForLine(/"A gate stands at the edge of the wood\."/, 5);
+  },
+
+  // Content that cannot load says so in the page, with the file, instead of a blank canvas.
+  async missing_content_shows_a_message({ page, url }) {
+    const table = [
+      ["no-such-folder/", /No content folder at .*no-such-folder\/.*HTTP 404/],
+      ["broken-story/", /main\.yaml/],
+    ];
+    for (const [folder, expected] of table) {
+      await page.goto(url + "?content=" + folder);
+      await page.waitFor("document.getElementById('message').style.display === 'block'", 60);
+      const text = await page.evaluate("document.getElementById('message-text').textContent");
+      check(expected.test(text), `${folder}: the message reads "${text}"`);
+    }
+  },
+};
+
+async function main() {
+  const name = process.argv[2];
+  if (name === "--list") {
+    console.log(Object.keys(cases).join(" "));
+    return;
+  }
+  check(cases[name], `no case "${name}"; the cases: ${Object.keys(cases).join(", ")}`);
+  check(binary && builtSite, "CUBESTORY_BINARY and CUBESTORY_WEB_SITE must be set (./run test sets them)");
+  const fixture = path.join(source, "tests/fixtures/story");
+  const site = makeSite([["story-fixture", fixture, null], ["broken-story", fixture, "scenes/main.yaml"]]);
+  const { server, url } = await serve(site);
+  const browser = await Browser.launch();
+  try {
+    const page = await browser.newPage({ width: 960, height: 540, mobile: true });
+    await cases[name]({ page, url, browser, site });
+    console.log(`${name}: passed`);
+  } finally {
+    await browser.close();
+    server.kill("SIGTERM");
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
