@@ -2,7 +2,7 @@
 // The page's sound: the shared voice mixer (48 kHz stereo) pulled by the page's Web Audio node.
 // Browsers start sound only after a user gesture; the page resumes its audio context on the first
 // touch, click or key, and until then the mixer's output goes nowhere. A paused app is silent.
-#include "desktop/audio/voice_mixer.h"
+#include "frontend/audio/voice_mixer.h"
 
 namespace engine {
 class World;
@@ -16,7 +16,7 @@ class WebAudio {
   void Mix(float* out, int frames) { mixer_.Mix(out, frames); }
 
  private:
-  desktop::VoiceMixer mixer_;
+  frontend::VoiceMixer mixer_;
 };
 
 }  // namespace web

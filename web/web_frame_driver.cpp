@@ -91,7 +91,7 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
   }
   renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {
     engine::ScreenService& screen = platform_->screen();
-    renderer_->Render(*world_, screen.width(), screen.height(), [this](const desktop::RenderTarget& target) {
+    renderer_->Render(*world_, screen.width(), screen.height(), [this](const frontend::RenderTarget& target) {
       if (plugin_ && plugin_->front()) painter_->Paint(*plugin_->front(), target);
     });
   });

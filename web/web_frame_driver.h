@@ -10,7 +10,7 @@
 #include "desktop/device/desktop_device_plugin.h"
 #include "desktop/device/screen_painter.h"
 #include "tools/headless/runner.h"
-#include "tools/simulated_cube.h"
+#include "frontend/cube/simulated_cube.h"
 
 namespace engine {
 class World;
@@ -59,7 +59,7 @@ class WebFrameDriver final : public tools::FrameDriver {
 
   engine::World* world_ = nullptr;
   engine::Platform* platform_ = nullptr;
-  tools::SimulatedCube cube_;
+  frontend::SimulatedCube cube_;
   std::unique_ptr<WebRenderer> renderer_;
   std::unique_ptr<WebAudio> audio_;
   bool scripted_ = false;

@@ -13,7 +13,7 @@ WebRenderer::WebRenderer() = default;
 WebRenderer::~WebRenderer() {
   if (context_ > 0) {
     emscripten_webgl_make_context_current(context_);
-    desktop::DestroyRenderTarget(&target_);
+    frontend::DestroyRenderTarget(&target_);
     renderer_.reset();
     emscripten_webgl_destroy_context(context_);
   }
@@ -36,19 +36,19 @@ bool WebRenderer::Init(engine::Platform& platform, std::string* error) {
     return false;
   }
   emscripten_webgl_make_context_current(context_);
-  renderer_ = std::make_unique<desktop::SceneRenderer>();
+  renderer_ = std::make_unique<frontend::SceneRenderer>();
   if (!renderer_->Init(error)) return false;
   renderer_->background().SetSource([&platform] { return platform.arTracker().cameraImage(); });
   return true;
 }
 
 void WebRenderer::Render(const engine::World& world, int width, int height,
-                         const std::function<void(const desktop::RenderTarget&)>& overlay) {
+                         const std::function<void(const frontend::RenderTarget&)>& overlay) {
   if (!renderer_ || width <= 0 || height <= 0) return;
   emscripten_webgl_make_context_current(context_);
   if (target_.width != width || target_.height != height || !target_.framebuffer) {
-    desktop::DestroyRenderTarget(&target_);
-    desktop::MakeRenderTarget(width, height, &target_);
+    frontend::DestroyRenderTarget(&target_);
+    frontend::MakeRenderTarget(width, height, &target_);
     emscripten_set_canvas_element_size("#canvas", width, height);
   }
   if (!target_.framebuffer) return;

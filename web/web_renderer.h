@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "desktop/gl/gpu_textures.h"
-#include "desktop/render/scene_renderer.h"
+#include "frontend/gl/gpu_textures.h"
+#include "frontend/render/scene_renderer.h"
 
 namespace engine {
 class World;
@@ -24,14 +24,14 @@ class WebRenderer {
   bool Init(engine::Platform& platform, std::string* error);
   // `overlay` draws over the scene (the device plugin's screens) before the frame is shown.
   void Render(const engine::World& world, int width, int height,
-              const std::function<void(const desktop::RenderTarget&)>& overlay = {});
-  const desktop::FrameStats& lastStats() const { return stats_; }
+              const std::function<void(const frontend::RenderTarget&)>& overlay = {});
+  const frontend::FrameStats& lastStats() const { return stats_; }
 
  private:
   int context_ = 0;
-  std::unique_ptr<desktop::SceneRenderer> renderer_;
-  desktop::RenderTarget target_;
-  desktop::FrameStats stats_;
+  std::unique_ptr<frontend::SceneRenderer> renderer_;
+  frontend::RenderTarget target_;
+  frontend::FrameStats stats_;
 };
 
 }  // namespace web

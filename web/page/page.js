@@ -42,16 +42,6 @@
     return "";
   }
 
-  // The shared renderer's shaders are written for desktop GL 3.3 core; WebGL 2 takes the same
-  // language as GLSL ES 3.00 with a version line of its own and default precisions.
-  if (window.WebGL2RenderingContext) {
-    const shaderSource = WebGL2RenderingContext.prototype.shaderSource;
-    WebGL2RenderingContext.prototype.shaderSource = function (shader, source) {
-      const es = source.replace(/^#version 330 core\s*\n/, "#version 300 es\nprecision highp float;\nprecision highp int;\n");
-      return shaderSource.call(this, shader, es);
-    };
-  }
-
   // --- progress: the wasm and the content's start files ---
   const progress = { loaded: {}, total: {} };
   function note(name, loaded, total) {
