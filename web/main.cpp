@@ -3,6 +3,10 @@
 // run on the browser's animation frames, and the page's events reach the driver between them.
 #include <emscripten/emscripten.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -16,13 +20,25 @@ namespace {
 std::unique_ptr<web::WebFrameDriver> driver;
 std::unique_ptr<tools::HeadlessRun> run;
 
+// The last frames' times, for the page's figures: the whole frame (the app's logic and the draw
+// submission) and the draw submission alone, in milliseconds of performance.now().
+constexpr int kKeptFrames = 600;
+std::array<double, kKeptFrames> frameMs{}, submitMs{}, drawMs{};
+int framesTimed = 0;
+
 EM_JS(void, ReportEnd, (int status), {
   if (Module.cubestoryEnded) Module.cubestoryEnded(status);
 });
 
 void Frame() {
-  if (!run || !driver->FrameDue(emscripten_get_now())) return;
-  if (run->StepFrame()) return;
+  double start = emscripten_get_now();
+  if (!run || !driver->FrameDue(start)) return;
+  bool goesOn = run->StepFrame();
+  frameMs[framesTimed % kKeptFrames] = emscripten_get_now() - start;
+  submitMs[framesTimed % kKeptFrames] = driver->lastSubmitSeconds() * 1000.0;
+  drawMs[framesTimed % kKeptFrames] = driver->lastDrawMs();
+  ++framesTimed;
+  if (goesOn) return;
   int status = run->End();
   emscripten_cancel_main_loop();
   ReportEnd(status);
@@ -49,6 +65,28 @@ EMSCRIPTEN_KEEPALIVE void cubestory_gyro(float x, float y, float z) {
 }
 EMSCRIPTEN_KEEPALIVE void cubestory_mix(float* out, int frames) {
   if (driver) driver->MixAudio(out, frames);
+}
+// 0: the mean frame over the kept frames (ms), 1: the mean draw submission (ms), 2: the frames
+// timed so far, 3: the heap's bytes in use, 4: the slowest kept frame (ms), 5: the mean whole
+// drawing (ms; the frame less this is the app's logic).
+EMSCRIPTEN_KEEPALIVE double cubestory_figure(int which) {
+  const int kept = std::min(framesTimed, kKeptFrames);
+  double total = 0, submit = 0, draw = 0, slowest = 0;
+  for (int i = 0; i < kept; ++i) {
+    total += frameMs[i];
+    submit += submitMs[i];
+    draw += drawMs[i];
+    slowest = std::max(slowest, frameMs[i]);
+  }
+  switch (which) {
+    case 0: return kept ? total / kept : 0;
+    case 1: return kept ? submit / kept : 0;
+    case 2: return framesTimed;
+    case 3: return static_cast<double>(mallinfo().uordblks);
+    case 4: return slowest;
+    case 5: return kept ? draw / kept : 0;
+    default: return 0;
+  }
 }
 }
 

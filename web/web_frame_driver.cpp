@@ -91,9 +91,11 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
   }
   renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {
     engine::ScreenService& screen = platform_->screen();
+    double start = emscripten_get_now();
     renderer_->Render(*world_, screen.width(), screen.height(), [this](const frontend::RenderTarget& target) {
       if (plugin_ && plugin_->front()) painter_->Paint(*plugin_->front(), target);
     });
+    lastDrawMs_ = emscripten_get_now() - start;
   });
   return true;
 }
@@ -160,6 +162,9 @@ void WebFrameDriver::EndFrame() {
 }
 
 bool WebFrameDriver::Finish(std::string*) { return true; }
+
+double WebFrameDriver::lastSubmitSeconds() const { return renderer_ ? renderer_->lastStats().submitSeconds : 0; }
+double WebFrameDriver::lastDrawMs() const { return lastDrawMs_; }
 
 void WebFrameDriver::SetHidden(bool hidden) {
   if (!world_ || hidden == hidden_) return;

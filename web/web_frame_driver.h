@@ -48,6 +48,10 @@ class WebFrameDriver final : public tools::FrameDriver {
   void MixAudio(float* out, int frames);
 
   engine::World* world() const { return world_; }
+  // The CPU time the last frame took to hand its drawing to WebGL.
+  double lastSubmitSeconds() const;
+  // The whole drawing of the last frame (the scene walked, handed to WebGL, shown), milliseconds.
+  double lastDrawMs() const;
 
  private:
   void FollowViewport();
@@ -72,6 +76,7 @@ class WebFrameDriver final : public tools::FrameDriver {
   bool hidden_ = false;
   int askedPortrait_ = -1;  // the shape an orientation lock was last asked for
   int renderHook_ = -1;
+  double lastDrawMs_ = 0;
 };
 
 }  // namespace web

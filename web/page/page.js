@@ -42,7 +42,7 @@
     return "";
   }
 
-  // --- progress: the wasm and the content's start files ---
+  // --- progress: the program's download ---
   const progress = { loaded: {}, total: {} };
   function note(name, loaded, total) {
     progress.loaded[name] = loaded;
@@ -52,36 +52,9 @@
     fill.style.width = (t > 0 ? Math.round((100 * l) / t) : 0) + "%";
   }
 
-  async function fetchWithProgress(url, name, expected) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${url}: HTTP ${response.status} ${response.statusText}`);
-    const total = Number(response.headers.get("Content-Length")) || expected || 0;
-    note(name, 0, total);
-    if (!response.body || !response.body.getReader) {
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      note(name, bytes.length, bytes.length);
-      return bytes;
-    }
-    const reader = response.body.getReader();
-    const parts = [];
-    let received = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      received += value.length;
-      note(name, received, Math.max(total, received));
-    }
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const p of parts) { bytes.set(p, at); at += p.length; }
-    return bytes;
-  }
-
   // --- the content folder as files read on demand ---
   const contentRoot = "/content";
   let contentBase;
-  const lazyNodes = [];
 
   function syncFetch(url) {
     const xhr = new XMLHttpRequest();
@@ -129,26 +102,30 @@
       return n;
     };
     node.stream_ops = ops;
-    lazyNodes.push(node);
     return node;
   }
 
-  // Fetches what the app has not read yet, two at a time, so later pages are there when needed.
-  async function prefetchContent() {
+  // Fetches what the app has not read yet, four at a time, in the order given, so that reads find
+  // the files in memory. The start's files are awaited before the first frame (a read the app
+  // makes meanwhile would block the page until that one file arrives); the story's pages,
+  // pictures and sounds follow in the background while the story plays.
+  async function prefetch(nodes, counted) {
     let next = 0;
     async function worker() {
-      while (next < lazyNodes.length) {
-        const node = lazyNodes[next++];
-        if (node.contents) continue;
-        try {
-          const response = await fetch(node.url);
-          if (response.ok && !node.contents) node.contents = new Uint8Array(await response.arrayBuffer());
-        } catch (e) {
-          // Read on demand later, which reports the failure where the app needs the file.
+      while (next < nodes.length) {
+        const node = nodes[next++];
+        if (!node.contents) {
+          try {
+            const response = await fetch(node.url);
+            if (response.ok && !node.contents) node.contents = new Uint8Array(await response.arrayBuffer());
+          } catch (e) {
+            // Read on demand later, which reports the failure where the app needs the file.
+          }
         }
+        if (counted) note("content", (progress.loaded.content || 0) + node.lazySize);
       }
     }
-    await Promise.all([worker(), worker()]);
+    await Promise.all([worker(), worker(), worker(), worker()]);
   }
 
   // --- the data folder on IndexedDB ---
@@ -420,15 +397,37 @@
   }
 
   const prepared = prepare();
-  const wasmBytes = fetchWithProgress("cubestory.wasm", "wasm", 0);
+  // The program compiles while it downloads; the bytes are counted on the way for the bar.
+  function compileWhileDownloading(imports) {
+    return fetch("cubestory.wasm").then((response) => {
+      if (!response.ok) throw new Error(`cubestory.wasm: HTTP ${response.status} ${response.statusText}`);
+      const total = Number(response.headers.get("Content-Length")) || 0;
+      note("wasm", 0, total);
+      let received = 0;
+      const counted = new Response(new ReadableStream({
+        async start(controller) {
+          const reader = response.body.getReader();
+          for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            received += value.length;
+            note("wasm", received, Math.max(total, received));
+            controller.enqueue(value);
+          }
+          controller.close();
+        },
+      }), { headers: { "Content-Type": "application/wasm" } });
+      if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(counted, imports);
+      return counted.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    });
+  }
 
   window.Module = {
     canvas,
     print: (line) => console.log(line),
     printErr: (line) => { errors.push(line); console.error(line); },
     instantiateWasm(imports, receive) {
-      wasmBytes
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      compileWhileDownloading(imports)
         .then((result) => receive(result.instance, result.module))
         .catch((e) => showMessage("The story's program did not load: " + e.message));
       return {};
@@ -436,27 +435,41 @@
     preRun: [() => {
       Module.addRunDependency("cubestory-files");
       prepared.then(({ list, script }) => {
-        for (const [path, size] of list.files) lazyFile(`${contentRoot}/${path}`, new URL(path, contentBase).href, size);
+        // The start needs the settings, the scenes and the shell's own files first; the story's
+        // pages, pictures and sounds come later.
+        const later = (p) => /^resources\/(Pages|Audio)\//.test(p);
+        const start = [], rest = [];
+        for (const [path, size] of list.files)
+          (later(path) ? rest : start).push(lazyFile(`${contentRoot}/${path}`, new URL(path, contentBase).href, size));
+        note("content", 0, start.reduce((sum, n) => sum + n.lazySize, 0));
+        Module.cubestoryLater = rest;
         if (script) {
           FS.mkdirTree("/scripts");
           FS.writeFile(`/scripts/${script.name}`, script.text);
           Module.cubestoryScript = `/scripts/${script.name}`;
         }
         watchDataWrites();
-        loadData(() => Module.removeRunDependency("cubestory-files"));
+        let pending = 2;
+        const done = () => { if (--pending === 0) Module.removeRunDependency("cubestory-files"); };
+        prefetch(start, true).then(done);
+        loadData(done);
       }).catch((e) => showMessage(e.message));
     }],
     onRuntimeInitialized() {
       if (failed) return;
       const args = ["--content", contentRoot, "--data", dataRoot];
       if (Module.cubestoryScript) args.push("--script", Module.cubestoryScript);
+      window.cubestoryMainAt = performance.now();
       started = true;
       listen();
       layout();
       Module.callMain(args);
+      window.cubestoryStartedAt = performance.now();
       loading.style.display = "none";
+      // Since navigation: when the first frame (the app's splash) is on the page.
+      requestAnimationFrame(() => requestAnimationFrame(() => { window.cubestoryFirstFrameAt = performance.now(); }));
       requestAnimationFrame(layoutEveryFrame);
-      setTimeout(prefetchContent, 0);
+      setTimeout(() => prefetch(Module.cubestoryLater || [], false), 0);
     },
     cubestoryFlushData: flushData,
     cubestoryLockOrientation: lockOrientation,
