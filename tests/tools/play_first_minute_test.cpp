@@ -14,8 +14,13 @@ namespace {
 const std::string kBinary = CUBESTORY_BINARY;
 const std::string kSource = CUBESTORY_SOURCE_DIR;
 
-// No display at all: neither X nor Wayland.
-std::string WithoutDisplay(const std::string& args) { return "env -u DISPLAY -u WAYLAND_DISPLAY " + kBinary + " " + args; }
+// No display at all: neither X nor Wayland, and SDL left to find one. The leak checker's tracer
+// crashes on the GL driver's thread state in a process started from here (see
+// play_window_test.cpp), so a run that renders goes without it.
+std::string WithoutDisplay(const std::string& args, bool renders = false) {
+  return std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+         (renders ? "ASAN_OPTIONS=detect_leaks=0 " : "") + kBinary + " " + args;
+}
 
 TEST(PlayFirstMinuteTest, WithoutADisplayOrAScriptTheStoryPlaysItselfToTheEnd) {
   test_support::TempFolder dir;
@@ -84,7 +89,8 @@ TEST(PlayFirstMinuteTest, APreviewTakesAScreenshotWithoutADisplay) {
   for (const Case& c : cases) {
     const std::string shot = dir.Path("shot.png");
     auto r = test_support::RunCommand(WithoutDisplay("play --content " + kSource + "/content --data " + dir.Path("data") +
-                                                     " --frames 240 --screenshot " + shot + " " + c.args));
+                                                     " --frames 240 --screenshot " + shot + " " + c.args,
+                                                     true));
     ASSERT_EQ(r.status, 0) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     const std::string png = test_support::ReadFileBytes(shot);

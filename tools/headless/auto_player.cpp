@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/story/page.h"
+#include "desktop/device/desktop_device_plugin.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/platform/device_plugin_headless.h"
@@ -56,7 +57,27 @@ void AutoPlayer::Step(engine::World& world, float deltaTime, ScriptedChoices& ch
   if (!endingPage_.get()) Choose(*page, choices);
 }
 
+void AutoPlayer::AnswerDesktopScreens(engine::World& world, Transcript* transcript) {
+  // In a window the desktop's own plugin puts its screens up (the app paused behind them); the
+  // player says yes: the rightmost button (Allow, Settings, Record, the dialogue's positive one).
+  engine::Platform* platform = engine::Platform::Current();
+  auto* plugin = platform ? dynamic_cast<desktop::DesktopDevicePlugin*>(&platform->devicePlugin()) : nullptr;
+  desktop::PluginScreen* screen = plugin ? plugin->front() : nullptr;
+  if (!screen || screen->buttons.empty()) return;
+  const double now = world.timeAsDouble();
+  const std::string heading = screen->message.empty() ? screen->title : screen->message;
+  if (transcript) {
+    std::string buttons;
+    for (const std::string& b : screen->buttons) buttons += (buttons.empty() ? "[" : " [") + b + "]";
+    transcript->Note(now, "screen: " + heading + " \u2014 " + buttons);
+    transcript->NotePress(now, ScreenButton{screen->buttons.back()}, "--auto");
+  }
+  plugin->Choose(static_cast<int>(screen->buttons.size()) - 1);
+  if (transcript) transcript->Note(now, "screen gone: " + heading);
+}
+
 void AutoPlayer::Press(engine::World& world, Transcript* transcript) {
+  AnswerDesktopScreens(world, transcript);
   const double now = world.timeAsDouble();
   std::vector<ShellScreen> screens = ShellScreensUpNow(world);
   for (const ShellScreen& s : screens) screenSince_.try_emplace(s.id.packed(), now);

@@ -53,6 +53,7 @@ class AutoPlayer {
 
  private:
   void Press(engine::World& world, Transcript* transcript);
+  void AnswerDesktopScreens(engine::World& world, Transcript* transcript);
   void Choose(Page& page, ScriptedChoices& choices);
   void HoldLikeAHand(Page& page);
   void WatchForTheEnd(Page& page, Transcript* transcript, double now);
