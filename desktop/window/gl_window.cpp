@@ -13,6 +13,11 @@ namespace desktop {
 
 bool DisplayAvailable(std::string* why) {
   bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  // Without a runtime folder no Wayland compositor can be reached, and probing for one only
+  // prints the client library's own "error:" line to the newcomer's terminal: the other drivers
+  // are tried, in SDL's order.
+  if (!wasUp && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
   if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *why = std::string("no display: ") + SDL_GetError();
     return false;
