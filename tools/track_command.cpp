@@ -36,15 +36,6 @@ const char* StatusName(engine::ArTrackableStatus s) {
   }
 }
 
-// Why a frame has no fresh pose, in a word or two; empty when it has one.
-std::string Note(const tracker::TrackedCube& seen) {
-  if (seen.calibrationRefused) return "calibration is for another frame shape";
-  if (seen.jumpRefused) return "jump refused";
-  if (seen.status == engine::ArTrackableStatus::Tracked) return "";
-  if (seen.markers.empty()) return "no marker";
-  return tracker::RejectionName(seen.rejection);
-}
-
 cv::Mat Overlay(const cv::Mat& frame, const tracker::CubeTracker& cube, const tracker::TrackedCube& seen) {
   cv::Mat picture;
   if (frame.channels() == 1) cv::cvtColor(frame, picture, cv::COLOR_GRAY2BGR);
@@ -72,7 +63,7 @@ cv::Mat Overlay(const cv::Mat& frame, const tracker::CubeTracker& cube, const tr
   if (seen.status != engine::ArTrackableStatus::NoPose)
     line << std::fixed << std::setprecision(2) << "  " << cv::norm(seen.pose.tvec) << " m  "
          << seen.raw.faces.size() << " faces  " << seen.raw.rmsPixels << " px";
-  std::string note = Note(seen);
+  std::string note = tracker::NoPoseReason(seen);
   if (!note.empty()) line << "  (" << note << ")";
   cv::putText(picture, line.str(), cv::Point(10, 28 * thick), cv::FONT_HERSHEY_SIMPLEX, 0.8 * thick,
               cv::Scalar(0, 0, 0), 4 * thick, cv::LINE_AA);
@@ -206,10 +197,7 @@ CommandRunner AddTrackCommand(CLI::App& app) {
         errors.push_back(t.raw.rmsPixels);
       }
       if (t.status != shown || frame == 0) {
-        std::cout << "frame " << frame << ": " << StatusName(t.status);
-        std::string note = Note(t);
-        if (!note.empty()) std::cout << " (" << note << ")";
-        std::cout << "\n";
+        std::cout << "frame " << frame << ": " << tracker::DescribeTracked(t, cube.estimator().model()) << "\n";
         shown = t.status;
       }
       if (csv) {
@@ -226,7 +214,7 @@ CommandRunner AddTrackCommand(CLI::App& app) {
           *csv << ",,,,,,";
         }
         if (t.status == engine::ArTrackableStatus::Tracked) *csv << std::setprecision(3) << t.raw.rmsPixels;
-        *csv << "," << Note(t) << "\n";
+        *csv << "," << tracker::NoPoseReason(t) << "\n";
       }
       if (window || !o.screenshot.empty()) last = Overlay(image, cube, t);
       if (window) {

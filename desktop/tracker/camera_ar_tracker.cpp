@@ -64,6 +64,12 @@ void CameraArTracker::OnPlatformEvents(float deltaTime) {
     image_ = frame->image;
     const TrackedCube& seen = cube_.Process(frame->image, frame->seconds);
     ++processed_;
+    // Each change of status is one line of the log (--log), so a run can be read back.
+    if (processed_ == 1 || seen.status != loggedStatus_) {
+      engine::Log::Info("Camera tracker: frame " + std::to_string(processed_) + ": " +
+                        DescribeTracked(seen, cube_.estimator().model()));
+      loggedStatus_ = seen.status;
+    }
     ShowFrame();
     inner_.SetStatus(target_, seen.status);
     if (seen.status != engine::ArTrackableStatus::NoPose)

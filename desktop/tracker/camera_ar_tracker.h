@@ -8,7 +8,8 @@
 // its status and pose become what the camera "sees" for the cube target. A frame captured before
 // an app frame starts is in that frame's report. The capture thread runs while the camera device
 // runs. Poses are in scene units: metres times `sceneUnitsPerMetre`. The frame that was tracked
-// is also the AR background (cameraImage()), so the picture and the pose always agree.
+// is also the AR background (cameraImage()), so the picture and the pose always agree. Each change
+// of the cube's status is an info line of the log ("Camera tracker: frame 12: lost (no marker)").
 #include <memory>
 
 #include "desktop/tracker/camera_capture.h"
@@ -53,6 +54,7 @@ class CameraArTracker final : public engine::ArTracker {
   std::string target_;
   uint64_t lastSequence_ = 0;
   uint64_t processed_ = 0;
+  engine::ArTrackableStatus loggedStatus_ = engine::ArTrackableStatus::NoPose;
   cv::Mat image_;
   engine::ArCameraImage background_;  // image_ as the front end reads it
 };

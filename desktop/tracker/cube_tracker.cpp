@@ -1,6 +1,7 @@
 #include "desktop/tracker/cube_tracker.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include <opencv2/imgproc.hpp>
@@ -9,6 +10,29 @@
 #include "engine/core/log.h"
 
 namespace tracker {
+
+std::string NoPoseReason(const TrackedCube& seen) {
+  if (seen.calibrationRefused) return "calibration is for another frame shape";
+  if (seen.jumpRefused) return "jump refused";
+  if (seen.status == engine::ArTrackableStatus::Tracked) return "";
+  return seen.markers.empty() ? "no marker" : RejectionName(seen.rejection);
+}
+
+std::string DescribeTracked(const TrackedCube& seen, const CubeModel& model) {
+  std::string why = NoPoseReason(seen);
+  if (seen.status == engine::ArTrackableStatus::Tracked) {
+    std::string faces;
+    for (int id : seen.raw.faces) {
+      const CubeFace* f = model.FaceWithMarker(id);
+      faces += (faces.empty() ? "" : ", ") + (f ? f->name : std::to_string(id));
+    }
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "; %.2f m; %.1f px", cv::norm(seen.pose.tvec), seen.raw.rmsPixels);
+    return "tracked (" + faces + figures + ")";
+  }
+  std::string word = seen.status == engine::ArTrackableStatus::ExtendedTracked ? "held" : "lost";
+  return why.empty() ? word : word + " (" + why + ")";
+}
 
 CubeTracker::CubeTracker(CubeModel model, CameraIntrinsics intrinsics, CubeTrackerSettings settings)
     : estimator_(std::move(model), intrinsics),

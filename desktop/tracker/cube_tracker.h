@@ -18,6 +18,7 @@
 // Faces that contradict the model's folding (in kMisfitFrames frames running) are said once in
 // the log.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -55,6 +56,12 @@ struct CubeTrackerSettings {
   OneEuroSettings position{0.5, 80.0, 1.0};
   OneEuroSettings rotation{0.5, 40.0, 0.5};
 };
+
+// "tracked (FlennCube.Front, FlennCube.Top; 0.42 m; 0.3 px)", "held (lone face not square)",
+// "lost (no marker)": a frame's result in words, for logs and the track command.
+std::string DescribeTracked(const TrackedCube& seen, const CubeModel& model);
+// Why a frame has no fresh pose ("no marker", "jump refused", ...); empty when it has one.
+std::string NoPoseReason(const TrackedCube& seen);
 
 class CubeTracker {
  public:

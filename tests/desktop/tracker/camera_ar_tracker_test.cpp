@@ -101,6 +101,33 @@ TEST_F(CameraArTrackerTest, TheCubeTrackableFollowsARenderedVideo) {
   EXPECT_NEAR(firstPosition->z, 0.35f / kDefaultEdgeMetres, 0.2);
 }
 
+// Each change of the cube's status is one line of the log, saying why when there is no pose.
+TEST_F(CameraArTrackerTest, StatusChangesAreLoggedOnce) {
+  std::string error;
+  auto source = OpenFrameSource(WriteVideo(6, 6, 6), 0, error);
+  ASSERT_TRUE(source) << error;
+  CameraArTracker tracker(model, camera, 1 / kDefaultEdgeMetres, std::move(source));
+  engine::World world;
+  world.AddFrameHook(engine::FramePhase::PlatformEvents, [&] { tracker.OnPlatformEvents(world.deltaTime()); });
+  world.CreateGameObject("ARCamera")->AddComponent<engine::ArCamera>();
+  engine::LogCapture log;
+  tracker.Init();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && tracker.framesProcessed() < 18) {
+    world.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::vector<std::string> lines;
+  for (const auto& line : log.lines())
+    if (line.text.rfind("Camera tracker: frame ", 0) == 0) lines.push_back(line.text.substr(line.text.find(": ", 16) + 2));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("tracked (", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" m; "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "held (no marker)");
+  EXPECT_EQ(lines[2], "lost (no marker)");
+  EXPECT_EQ(lines[3].rfind("tracked (", 0), 0u) << lines[3];
+}
+
 // The frame the tracker has just tracked is the AR background, with the projection it was
 // tracked with; there is none before the camera runs or after it stops.
 TEST_F(CameraArTrackerTest, TheTrackedFrameIsTheBackgroundWhileTheCameraRuns) {
