@@ -26,7 +26,7 @@ struct Played {
 
 // A run of `content` with `script` ("" for none) in the data folder `data`.
 Played Play(const std::string& content, const std::filesystem::path& data, const std::string& script,
-         std::optional<tools::AutoPlayOptions> autoPlay, int frames = -1) {
+            std::optional<tools::AutoPlayOptions> autoPlay, int frames = -1, tools::PreviewOptions preview = {}) {
   FlennCube::FlennCubeSDK::ResetStaticState();
   test_support::TempFolder dir;
   std::ostringstream transcript, errors;
@@ -39,6 +39,7 @@ Played Play(const std::string& content, const std::filesystem::path& data, const
   }
   o.frames = frames;
   o.autoPlay = autoPlay;
+  o.preview = preview;
   o.transcript = &transcript;
   o.errors = &errors;
   tools::HeadlessRun run(o);
@@ -209,6 +210,12 @@ TEST(FirstStartTest, ARunNobodyPlaysSaysWhereItWaits) {
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(Lines(r.transcript, {"waiting", "  ["}), c.says) << c.what << "\n" << r.transcript;
   }
+  // A page whose options are open waits for a side (a preview holds the cube in view).
+  Played page = Play(kSource + "/content", data.path(), "", std::nullopt, 60 * 24, {"", "", "Hill"});
+  EXPECT_EQ(Lines(page.transcript, {"waiting"}),
+            std::vector<std::string>{"waiting at page Hill: take a side with a script's choose event ({at: T, choose: "
+                                     "left}), see docs/headless-script.md"})
+      << page.transcript;
   // A scripted run is played by its script: no hints.
   Played scripted = Play(kSource + "/content", data.path(), "stop: {seconds: 12}\n", std::nullopt);
   EXPECT_EQ(scripted.transcript.find("waiting"), std::string::npos) << scripted.transcript;
