@@ -55,8 +55,14 @@ void SplashScreenManager::PlayFader(const char* state) {
 void SplashScreenManager::StartSplashSequence() {
   if (engine::CanvasGroup* splash = gameSplash.get()) splash->alpha = 0;
   PlayFader("FadeStayUp");
-  if (skipSplashScreen) EndSplashSequence();
-  else StartRoutine(BeginSplashSequencer());
+  if (!skipSplashScreen) {
+    StartRoutine(BeginSplashSequencer());
+    return;
+  }
+  EndSplashSequence();
+  // The dark overlay goes too, as the splash's own fade-out would have left it: held up it would
+  // hide the title that follows at once.
+  if (engine::Animator* fader = darkFader.get()) fader->Play("FadeOut", -1, 1.0f);
 }
 
 engine::Routine SplashScreenManager::BeginSplashSequencer() {

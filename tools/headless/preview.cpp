@@ -7,7 +7,6 @@
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/startup/splash_screen_manager.h"
 #include "app/story/page.h"
-#include "engine/anim/animator.h"
 #include "engine/content/resource_store.h"
 #include "engine/core/engine.h"
 #include "engine/platform/device_plugin_headless.h"
@@ -116,12 +115,7 @@ void Preview::EndOfFrame(engine::World& world) {
       if (engine::Button* button = b->button.get()) button->Press();
       break;
     }
-    if (screen.kind != "the title") continue;
-    titleLeft_ = true;
-    // A skipped splash leaves its dark fader up ("FadeStayUp"): it is taken down as the splash's
-    // own fade-out would have, at once.
-    if (SplashScreenManager* splash = SplashScreenManager::instance())
-      if (engine::Animator* fader = splash->darkFader.get()) fader->Play("FadeOut", -1, 1.0f);
+    if (screen.kind == "the title") titleLeft_ = true;
   }
 }
 

@@ -52,6 +52,9 @@ TEST_F(SplashTest, SkippingEndsAtOnceEvenWithThePageUp) {
   splash->skipSplashScreen = true;
   Start();
   EXPECT_EQ(ends, 1);
+  // The dark overlay is down at its fade-out's end, not held up over the title.
+  EXPECT_EQ(fader->GetCurrentAnimatorStateInfo().name, "FadeOut");
+  EXPECT_GE(fader->GetCurrentAnimatorStateInfo().normalizedTime, 1.0f);
   StepFor(0.2f);
   EXPECT_TRUE(Shown(cubePage));
 }
