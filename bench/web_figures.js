@@ -114,7 +114,7 @@ async function main() {
     figures["  of which drawing (ms)"] = draw;
     figures["  of which handing the draws to WebGL (ms)"] = submit;
     figures["  slowest of the 600 (ms)"] = await page.evaluate("Module._cubestory_figure(4)");
-    const webLogic = frame - draw;
+    const webLogic = await page.evaluate("Module._cubestory_figure(6)");
 
     // The same script natively, headless: the app's logic per frame from two run lengths.
     const timed = (frames) => {
@@ -125,7 +125,7 @@ async function main() {
       return Number(process.hrtime.bigint() - start) / 1e6;
     };
     const nativeLogic = (timed(10800) - timed(600)) / 10200;
-    figures["app logic per frame: web (ms)"] = webLogic;
+    figures["app logic per frame: web, the world's step less drawing (ms)"] = webLogic;
     figures["app logic per frame: native headless (ms)"] = nativeLogic;
     figures["app logic wasm/native ratio"] = webLogic / nativeLogic;
 
@@ -150,7 +150,7 @@ async function main() {
     server.kill("SIGTERM");
     fs.rmSync(site, { recursive: true, force: true });
   }
-  for (const [name, value] of Object.entries(figures)) console.log(`${name.padEnd(44)} ${value.toFixed(3)}`);
+  for (const [name, value] of Object.entries(figures)) console.log(`${name.padEnd(62)} ${value.toFixed(3)}`);
 }
 
 main().catch((e) => {

@@ -93,8 +93,10 @@ std::shared_ptr<engine::HttpRequest> FetchHttpService::Get(std::string url, engi
 
 void FetchHttpService::Progressed(Transfer* t, emscripten_fetch_t* fetch) {
   t->firstByte = true;
-  // The body grows past the limit: stop reading now rather than after the whole of it.
-  if (t->options.maxBodyBytes > 0 && fetch->totalBytes > t->options.maxBodyBytes) {
+  // The body grows past the limit (as announced, or as received so far when no length was
+  // announced): stop reading now rather than after the whole of it.
+  const std::uint64_t received = fetch->dataOffset + fetch->numBytes;
+  if (t->options.maxBodyBytes > 0 && (fetch->totalBytes > t->options.maxBodyBytes || received > t->options.maxBodyBytes)) {
     Cancel(t, "Response body exceeds the limit of " + std::to_string(t->options.maxBodyBytes) + " bytes");
     return;
   }

@@ -23,7 +23,7 @@ std::unique_ptr<tools::HeadlessRun> run;
 // The last frames' times, for the page's figures: the whole frame (the app's logic and the draw
 // submission) and the draw submission alone, in milliseconds of performance.now().
 constexpr int kKeptFrames = 600;
-std::array<double, kKeptFrames> frameMs{}, submitMs{}, drawMs{};
+std::array<double, kKeptFrames> frameMs{}, submitMs{}, drawMs{}, stepMs{};
 int framesTimed = 0;
 
 EM_JS(void, ReportEnd, (int status), {
@@ -37,6 +37,7 @@ void Frame() {
   frameMs[framesTimed % kKeptFrames] = emscripten_get_now() - start;
   submitMs[framesTimed % kKeptFrames] = driver->lastSubmitSeconds() * 1000.0;
   drawMs[framesTimed % kKeptFrames] = driver->lastDrawMs();
+  stepMs[framesTimed % kKeptFrames] = driver->lastStepMs();
   ++framesTimed;
   if (goesOn) return;
   int status = run->End();
@@ -68,14 +69,15 @@ EMSCRIPTEN_KEEPALIVE void cubestory_mix(float* out, int frames) {
 }
 // 0: the mean frame over the kept frames (ms), 1: the mean draw submission (ms), 2: the frames
 // timed so far, 3: the heap's bytes in use, 4: the slowest kept frame (ms), 5: the mean whole
-// drawing (ms; the frame less this is the app's logic).
+// drawing (ms), 6: the mean world step less its drawing: the app's logic alone (ms).
 EMSCRIPTEN_KEEPALIVE double cubestory_figure(int which) {
   const int kept = std::min(framesTimed, kKeptFrames);
-  double total = 0, submit = 0, draw = 0, slowest = 0;
+  double total = 0, submit = 0, draw = 0, logic = 0, slowest = 0;
   for (int i = 0; i < kept; ++i) {
     total += frameMs[i];
     submit += submitMs[i];
     draw += drawMs[i];
+    logic += stepMs[i] - drawMs[i];
     slowest = std::max(slowest, frameMs[i]);
   }
   switch (which) {
@@ -85,6 +87,7 @@ EMSCRIPTEN_KEEPALIVE double cubestory_figure(int which) {
     case 3: return static_cast<double>(mallinfo().uordblks);
     case 4: return slowest;
     case 5: return kept ? draw / kept : 0;
+    case 6: return kept ? logic / kept : 0;
     default: return 0;
   }
 }

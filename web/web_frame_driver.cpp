@@ -141,10 +141,12 @@ bool WebFrameDriver::BeginFrame(float* deltaTime) {
   }
   lastFrameMs_ = now;
   FollowViewport();
+  stepStartMs_ = emscripten_get_now();
   return true;
 }
 
 void WebFrameDriver::EndFrame() {
+  lastStepMs_ = emscripten_get_now() - stepStartMs_;
   engine::ScreenService& screen = platform_->screen();
   bool wantPortrait = engine::IsPortrait(screen.orientation());
   bool pagePortrait = viewportHeight_ > viewportWidth_;
@@ -165,6 +167,7 @@ bool WebFrameDriver::Finish(std::string*) { return true; }
 
 double WebFrameDriver::lastSubmitSeconds() const { return renderer_ ? renderer_->lastStats().submitSeconds : 0; }
 double WebFrameDriver::lastDrawMs() const { return lastDrawMs_; }
+double WebFrameDriver::lastStepMs() const { return lastStepMs_; }
 
 void WebFrameDriver::SetHidden(bool hidden) {
   if (!world_ || hidden == hidden_) return;

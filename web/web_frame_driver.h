@@ -52,6 +52,8 @@ class WebFrameDriver final : public tools::FrameDriver {
   double lastSubmitSeconds() const;
   // The whole drawing of the last frame (the scene walked, handed to WebGL, shown), milliseconds.
   double lastDrawMs() const;
+  // The world's whole step in the last frame (its logic and its drawing), milliseconds.
+  double lastStepMs() const;
 
  private:
   void FollowViewport();
@@ -77,6 +79,7 @@ class WebFrameDriver final : public tools::FrameDriver {
   int askedPortrait_ = -1;  // the shape an orientation lock was last asked for
   int renderHook_ = -1;
   double lastDrawMs_ = 0;
+  double stepStartMs_ = 0, lastStepMs_ = 0;
 };
 
 }  // namespace web

@@ -37,8 +37,9 @@
   // What the browser must have; said in words instead of a blank page.
   function missingFeature() {
     if (typeof WebAssembly !== "object") return "This browser cannot run WebAssembly, which the story needs.";
-    const probe = document.createElement("canvas");
-    if (!probe.getContext("webgl2")) return "This browser has no WebGL 2, which the story needs to draw.";
+    // (Whether a WebGL 2 context can really be made, the app finds out when it makes its own, and
+    // says so in the same words; a trial context here would cost the start a good part of a second.)
+    if (typeof WebGL2RenderingContext === "undefined") return "This browser has no WebGL 2, which the story needs to draw.";
     return "";
   }
 
@@ -105,11 +106,10 @@
     return node;
   }
 
-  // Fetches what the app has not read yet, four at a time, in the order given, so that reads find
-  // the files in memory. The start's files are awaited before the first frame (a read the app
-  // makes meanwhile would block the page until that one file arrives); the story's pages,
-  // pictures and sounds follow in the background while the story plays.
-  async function prefetch(nodes, counted) {
+  // Fetches what the app has not read yet, four at a time, so that its reads find the files in
+  // memory (a read of a file not yet here blocks the page until that one file arrives). The
+  // start's files are awaited before the first frame; the rest follows while the story plays.
+  async function prefetch(nodes) {
     let next = 0;
     async function worker() {
       while (next < nodes.length) {
@@ -122,10 +122,14 @@
             // Read on demand later, which reports the failure where the app needs the file.
           }
         }
-        if (counted) note("content", (progress.loaded.content || 0) + node.lazySize);
       }
     }
     await Promise.all([worker(), worker(), worker(), worker()]);
+  }
+
+  // The story's pages, pictures and sounds: fetched after the start, while the story plays.
+  function startsLater(path) {
+    return /^resources\/(Pages|Audio)\//.test(path);
   }
 
   // --- the data folder on IndexedDB ---
@@ -386,6 +390,10 @@
     if (!listResponse.ok)
       throw new Error(`No content folder at ${contentBase.href}: its file list ${listUrl.href} gave HTTP ${listResponse.status} ${listResponse.statusText}`);
     const list = await listResponse.json();
+    // The start's files are fetched at once, while the program downloads and compiles.
+    const early = new Map();
+    for (const [path] of list.files)
+      if (!startsLater(path)) early.set(path, fetch(new URL(path, contentBase)).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null));
     let script = null;
     if (params.get("script")) {
       const scriptUrl = sameSiteUrl(params.get("script"), "The script");
@@ -393,13 +401,14 @@
       if (!response.ok) throw new Error(`The script ${scriptUrl.href} gave HTTP ${response.status} ${response.statusText}`);
       script = { name: scriptUrl.pathname.split("/").pop() || "script.yaml", text: await response.text() };
     }
-    return { list, script };
+    return { list, script, early };
   }
 
   const prepared = prepare();
   // The program compiles while it downloads; the bytes are counted on the way for the bar.
+  const wasmResponse = fetch("cubestory.wasm");
   function compileWhileDownloading(imports) {
-    return fetch("cubestory.wasm").then((response) => {
+    return wasmResponse.then((response) => {
       if (!response.ok) throw new Error(`cubestory.wasm: HTTP ${response.status} ${response.statusText}`);
       const total = Number(response.headers.get("Content-Length")) || 0;
       note("wasm", 0, total);
@@ -434,14 +443,22 @@
     },
     preRun: [() => {
       Module.addRunDependency("cubestory-files");
-      prepared.then(({ list, script }) => {
+      prepared.then(({ list, script, early }) => {
         // The start needs the settings, the scenes and the shell's own files first; the story's
         // pages, pictures and sounds come later.
-        const later = (p) => /^resources\/(Pages|Audio)\//.test(p);
         const start = [], rest = [];
-        for (const [path, size] of list.files)
-          (later(path) ? rest : start).push(lazyFile(`${contentRoot}/${path}`, new URL(path, contentBase).href, size));
-        note("content", 0, start.reduce((sum, n) => sum + n.lazySize, 0));
+        for (const [path, size] of list.files) {
+          const node = lazyFile(`${contentRoot}/${path}`, new URL(path, contentBase).href, size);
+          if (startsLater(path)) {
+            rest.push(node);
+          } else {
+            start.push(early.get(path).then((bytes) => {
+              if (bytes && !node.contents) node.contents = new Uint8Array(bytes);
+              note("content", (progress.loaded.content || 0) + size);
+            }));
+          }
+        }
+        note("content", 0, list.files.filter(([p]) => !startsLater(p)).reduce((sum, [, size]) => sum + size, 0));
         Module.cubestoryLater = rest;
         if (script) {
           FS.mkdirTree("/scripts");
@@ -451,7 +468,7 @@
         watchDataWrites();
         let pending = 2;
         const done = () => { if (--pending === 0) Module.removeRunDependency("cubestory-files"); };
-        prefetch(start, true).then(done);
+        Promise.all(start).then(done);
         loadData(done);
       }).catch((e) => showMessage(e.message));
     }],
@@ -469,7 +486,7 @@
       // Since navigation: when the first frame (the app's splash) is on the page.
       requestAnimationFrame(() => requestAnimationFrame(() => { window.cubestoryFirstFrameAt = performance.now(); }));
       requestAnimationFrame(layoutEveryFrame);
-      setTimeout(() => prefetch(Module.cubestoryLater || [], false), 0);
+      setTimeout(() => prefetch(Module.cubestoryLater || []), 0);
     },
     cubestoryFlushData: flushData,
     cubestoryLockOrientation: lockOrientation,
