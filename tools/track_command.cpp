@@ -143,6 +143,8 @@ CommandRunner AddTrackCommand(CLI::App& app) {
       }
       csv = &csvFile;
     }
+    // With the CSV on standard output, the status lines go to standard error, so the CSV stays whole.
+    std::ostream& report = o.csv == "-" ? std::cerr : std::cout;
     if (csv)
       *csv << "frame,seconds,status,faces,markers,x_m,y_m,z_m,rx_deg,ry_deg,rz_deg,reprojection_px,note\n";
 
@@ -187,7 +189,7 @@ CommandRunner AddTrackCommand(CLI::App& app) {
       }
       if (image.size() != size) {
         if (!size.empty())
-          std::cout << "frame " << frame << ": the frames change size from " << size.width << "x" << size.height
+          report << "frame " << frame << ": the frames change size from " << size.width << "x" << size.height
                     << " to " << image.cols << "x" << image.rows << "\n";
         size = image.size();
       }
@@ -197,7 +199,7 @@ CommandRunner AddTrackCommand(CLI::App& app) {
         errors.push_back(t.raw.rmsPixels);
       }
       if (t.status != shown || frame == 0) {
-        std::cout << "frame " << frame << ": " << tracker::DescribeTracked(t, cube.estimator().model()) << "\n";
+        report << "frame " << frame << ": " << tracker::DescribeTracked(t, cube.estimator().model()) << "\n";
         shown = t.status;
       }
       if (csv) {
@@ -230,9 +232,9 @@ CommandRunner AddTrackCommand(CLI::App& app) {
       std::cerr << "cubestory track: --screenshot " << o.screenshot << ": cannot be written\n";
       return 1;
     }
-    std::cout << frame << " frames, tracked in " << tracked;
-    if (!errors.empty()) std::cout << ", median reprojection error " << std::setprecision(2) << std::fixed << tracker::Median(errors) << " px";
-    std::cout << "\n";
+    report << frame << " frames, tracked in " << tracked;
+    if (!errors.empty()) report << ", median reprojection error " << std::setprecision(2) << std::fixed << tracker::Median(errors) << " px";
+    report << "\n";
     if (frame == 0) {
       std::cerr << "cubestory track: --camera " << o.camera << ": no frame could be read\n";
       return 1;

@@ -47,9 +47,9 @@ struct TrackedCube {
   bool jumpRefused = false;  // a pose was solved but is too far from the last one
 };
 
-// The smoothing: at rest a cutoff of half a hertz (a still cube stays still: about 0.04° of
+// The smoothing: at rest a cutoff of half a hertz (a still cube stays still: well under 0.05° of
 // jitter in sensor noise), opening quickly with speed so a slow turn (60° a second) is drawn
-// within about 0.65° of the truth and a cube sliding at 15 cm a second within about 2.5 mm. The
+// within about 0.6° of the truth and a cube sliding at 15 cm a second within about 2.5 mm. The
 // rotation's speed is itself smoothed at half a hertz, so noise does not open the cutoff at rest.
 struct CubeTrackerSettings {
   bool smoothing = true;

@@ -7,10 +7,12 @@
 //   so that the markers span about kCanonicalSide pixels, which keeps the cost of a near cube as
 //   low as that of a far one;
 // - the whole frame (no pose yet, or the region showed nothing): a pyramid of two levels, the
-//   finer one with its longer side kSearchLongSide pixels. On the finer level a marker of about
-//   kSmallestSearchSide pixels still decodes: at 1280 × 720 that is a marker of about 26 pixels
-//   (the 72 mm cube 2.3 m away through a 60° lens), at 640 × 480 about 13 pixels. The coarser
-//   level catches markers so large that a small thresholding window sees only their edges.
+//   finer one with its longer side kSearchLongSide pixels (half of 1280 × 720, a third of
+//   1920 × 1080: whole factors keep the scaling cheap). On the finer level markers of about 15
+//   pixels are found in a cluttered room, kSmallestSearchSide (13) in clean light: at 1280 × 720
+//   markers of about 30 pixels (the 72 mm cube 2 m away through a 60° lens), at 640 × 480 of
+//   about 15 (about 2 m too). The coarser level catches markers so large that a small
+//   thresholding window sees only their edges.
 // The thresholding uses one window and a constant well above sensor noise, so dim, noisy frames
 // and cluttered rooms cost little more than clean ones.
 #include <array>
@@ -31,7 +33,7 @@ class MarkerDetector {
  public:
   static constexpr double kSearchLongSide = 640;
   static constexpr double kSmallestSearchSide = 13;
-  static constexpr double kCanonicalSide = 40;
+  static constexpr double kCanonicalSide = 96;
 
   MarkerDetector();
   // `fast` false gives the library's default detection at full scale (for calibration, where time
