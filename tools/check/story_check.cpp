@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/content_value.h"
+#include "tools/check/file_formats.h"
 
 namespace tools {
 
@@ -61,6 +62,16 @@ bool AnyWrite(const StoryFiles& story, const std::string& variable) {
     for (const auto& w : p.writes)
       if (w.variable == variable) return true;
   return false;
+}
+
+// " (did you mean 'visits'?)" when a variable something sets is one edit away from `variable`.
+std::string DidYouMeanVariable(const StoryFiles& story, const std::string& variable) {
+  std::set<std::string> names;
+  for (const auto& p : story.pages)
+    for (const auto& w : p.writes) names.insert(w.variable);
+  for (const auto& name : names)
+    if (name != variable && engine::EditDistance(name, variable) == 1) return " (did you mean '" + name + "'?)";
+  return "";
 }
 
 const StoryWrite* FirstWrite(const StoryFiles& story, const std::string& variable) {
@@ -139,10 +150,15 @@ class Checker {
     out_.insert(out_.end(), story_.structure.begin(), story_.structure.end());
     if (!story_.hasApp) return out_;
     Scenes();
+    // A file the YAML reader refused may hold links and references nobody can see: what no
+    // path reaches and what nothing uses is then unknown, and saying it would only bury the
+    // syntax error under findings that go away with it.
+    const bool completeStory = story_.unparsedFiles.empty();
     std::set<size_t> reachable = ReachablePages(story_);
     for (size_t i = 0; i < story_.pages.size(); ++i) {
       const StoryPage& page = story_.pages[i];
-      if (!reachable.count(i)) {
+      PageName(page);
+      if (completeStory && !reachable.count(i)) {
         Warn(page.at, page.resource.empty() ? "the page '" + page.name + "' is not a start page and no link leads to it; it never plays"
                                             : "no path of options leads to the page '" + page.name + "' from a start page");
       }
@@ -154,7 +170,7 @@ class Checker {
       SideConflicts(page);
       Narration(page);
     }
-    UnusedResources();
+    if (completeStory) UnusedResources();
     std::stable_sort(out_.begin(), out_.end(), [](const Finding& a, const Finding& b) {
       return std::tie(a.at.file, a.at.line, a.at.column) < std::tie(b.at.file, b.at.line, b.at.column);
     });
@@ -172,6 +188,7 @@ class Checker {
     bool anyForces2D = false;
     for (const auto& p : story_.pages) anyForces2D = anyForces2D || (p.start && p.force2D && !p.forceAR);
     for (const auto& scene : story_.scenes) {
+      if (story_.unparsedFiles.count(scene.file)) continue;  // its syntax error says it all
       if (scene.startPages.empty()) {
         Error({scene.file, 1, 1}, "the scene has no start page (a Page with start: true); its story never begins");
         continue;
@@ -202,6 +219,27 @@ class Checker {
       Error({r->file, 1, 1}, "the cube display '" + path + "' has no Cube component at its root; no page shows its options");
   }
 
+  // A page plays under the link that reached it, the file's name: a different `name:` in the
+  // file is ignored, and an author who renamed one of the two likely meant the other.
+  void PageName(const StoryPage& page) {
+    if (page.resource.empty() || page.objectName.empty() || page.objectName == page.name) return;
+    Warn(page.objectNameAt, "the page file resources/" + page.resource + ".yaml says name: '" + page.objectName +
+                                "', but a page plays under its file's name ('" + page.name + "': its narration is Audio/" +
+                                page.name + " and links name it so); rename the file or the name to match");
+  }
+
+  // Where a link names a page that lives in a scene: links load page files only.
+  std::string ScenePageNote(const std::string& link) const {
+    for (const auto& p : story_.pages) {
+      if (!p.resource.empty() || p.name != link || p.scene < 0) continue;
+      const std::string& scene = story_.scenes[static_cast<size_t>(p.scene)].file;
+      return "; '" + link + "' is " + (p.start ? "the start page" : "a page") + " in " + scene + ":" +
+             std::to_string(p.at.line) + ", and a link loads only page files from resources/Pages/, so to come back to it, "
+             "copy the page to resources/Pages/" + link + ".yaml (without start: true) and link to that";
+    }
+    return "";
+  }
+
   void Links(const StoryPage& page) {
     std::vector<std::string> pageNames;
     for (const auto& p : story_.pages)
@@ -211,12 +249,12 @@ class Checker {
         std::vector<std::string> links = PossibleLinks(story_, o);
         if (links.empty()) {
           Error(o.linkAt, "the option '" + o.object + "' takes its link from the story variable '" + o.linkVariable +
-                              "', which no SetVariable sets to a page name");
+                              "', which no SetVariable sets to a page name" + DidYouMeanVariable(story_, o.linkVariable));
         }
         for (const auto& link : links)
           if (!story_.PageForLink(link))
             Error(o.linkAt, "the option '" + o.object + "' can link to '" + link + "' through '" + o.linkVariable +
-                                "', but there is no page resources/Pages/" + link + ".yaml");
+                                "', but there is no page resources/Pages/" + link + ".yaml" + ScenePageNote(link));
         continue;
       }
       if (o.link.empty()) {
@@ -227,9 +265,10 @@ class Checker {
           Error(o.linkAt, "the option '" + o.object + "' links to '" + o.link + "', but " + file->file +
                               " has no Page component at its root");
       } else if (!story_.PageForLink(o.link)) {
-        std::string near = engine::NearestName(o.link, pageNames);
+        std::string note = ScenePageNote(o.link);
+        std::string near = note.empty() ? engine::NearestName(o.link, pageNames) : std::string();
         Error(o.linkAt, "the option '" + o.object + "' links to the page '" + o.link + "', but there is no resources/Pages/" +
-                            o.link + ".yaml" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+                            o.link + ".yaml" + (near.empty() ? "" : " (did you mean '" + near + "'?)") + note);
       }
     }
   }
@@ -260,7 +299,7 @@ class Checker {
                                 : " " + std::to_string(c.compareTo));
         if (r.variableNeverSet) {
           Warn(c.at, "nothing sets the story variable '" + c.variable + "', so it stays 0 and the option '" + o.object + "' " +
-                         (r.canHold ? "always shows" : "never shows") + " (" + test + ")");
+                         (r.canHold ? "always shows" : "never shows") + " (" + test + ")" + DidYouMeanVariable(story_, c.variable));
         } else if (!r.canHold) {
           Warn(c.at, "the option '" + o.object + "' can never show: " + test + " never holds (the variable can be " +
                          ValuesText(story_, c.variable) + ")");
@@ -270,7 +309,8 @@ class Checker {
         ConditionReach r = ReachOf(story_, g);
         if (r.variableNeverSet && g.variable != "arEnabled") {
           Warn(g.at, "nothing sets the story variable '" + g.variable + "', so it stays 0 and the EnableIf " +
-                         (r.canHold ? "always keeps" : "always removes") + " the option '" + o.object + "'");
+                         (r.canHold ? "always keeps" : "always removes") + " the option '" + o.object + "'" +
+                         DidYouMeanVariable(story_, g.variable));
         } else if (!r.canHold) {
           Warn(g.at, "the EnableIf always removes the option '" + o.object + "': '" + g.variable + "' is never " +
                          std::to_string(g.compareTo) + " (it can be " + ValuesText(story_, g.variable) + ")");
@@ -313,8 +353,19 @@ class Checker {
     const ResourceFile* clip = story_.Resource(path);
     if (clip && !clip->audioLength) clip = nullptr;
     if (!clip) {
-      if (!page.narrationField)  // a named clip that is missing is the reader's error
-        Warn(page.at, "the page '" + page.name + "' has no narration: there is no resources/" + path + ".wav or .ogg");
+      if (page.narrationField) return;  // a named clip that is missing is the reader's error
+      if (const ResourceFile* refused = story_.Resource(path); refused && HasReaderError(refused->file)) return;
+      // A clip in a format the app does not play: say what it is, told by its bytes. A readable
+      // extension with unreadable content is the reader's error already.
+      if (const ResourceFile* other = story_.AnyFile(path); other && !story_.Resource(path)) {
+        std::string format = SniffFileFormat(story_.dir / other->file);
+        std::string name = std::filesystem::path(other->file).filename().string();
+        Error({other->file, 1, 1}, name + " is " + (format.empty() ? "not a clip the app can read" : format) +
+                                       "; narration must be WAV or Ogg Vorbis (the page '" + page.name +
+                                       "' plays without it: convert it to resources/" + path + ".ogg or .wav)");
+        return;
+      }
+      Warn(page.at, "the page '" + page.name + "' has no narration: there is no resources/" + path + ".wav or .ogg");
       return;
     }
     size_t characters = 0;

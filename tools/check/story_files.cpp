@@ -23,6 +23,8 @@
 #include "engine/content/yaml_reader.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
+#include "tools/check/file_formats.h"
+#include "tools/check/yaml_wording.h"
 #include "tools/registration.h"
 
 namespace tools {
@@ -58,6 +60,73 @@ Finding ParseReaderError(const std::string& line, const std::string& fallbackFil
   return f;
 }
 
+// The line the YAML reader stopped at, for the wording of its reason.
+std::string LineOf(const std::filesystem::path& file, int line) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  for (int i = 0; i < line && std::getline(in, text); ++i) {
+  }
+  return text;
+}
+
+void ExplainBadYaml(Finding& f, const std::filesystem::path& dir) {
+  static const std::string kBadYaml = "bad YAML: ";
+  size_t at = f.message.find(kBadYaml);
+  if (at == std::string::npos) return;
+  at += kBadYaml.size();
+  f.message = f.message.substr(0, at) + ExplainYamlError(f.message.substr(at), LineOf(dir / f.at.file, f.at.line));
+}
+
+bool IsBadYaml(const Finding& f) { return f.message.find("bad YAML: ") != std::string::npos; }
+
+// What a clip or picture must be, in the words findings use.
+std::string NeedText(const std::string& resourcePath, bool audio) {
+  if (!audio) return "pictures must be PNG or JPEG";
+  return (resourcePath.rfind("Audio/", 0) == 0 && resourcePath.find('/', 6) == std::string::npos ? "narration"
+                                                                                                  : "sound clips") +
+         std::string(" must be WAV or Ogg Vorbis");
+}
+
+// A clip or picture the decoder refused, said by what the file holds when its bytes tell.
+std::optional<std::string> WrongFormat(const std::filesystem::path& file, const std::string& resourcePath,
+                                       const std::string& extension) {
+  bool audioName = extension == ".wav" || extension == ".ogg";
+  bool pictureName = extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+  if (!audioName && !pictureName) return std::nullopt;
+  std::string format = SniffFileFormat(file);
+  if (format.empty() || IsReadableFormat(format)) return std::nullopt;
+  return file.filename().string() + " is " + format + "; " + NeedText(resourcePath, audioName);
+}
+
+// A reference to a picture, clip or tree that is not there: the files it looked for, and a file
+// of the same name the readers cannot take, said by what it holds.
+void ExplainMissing(Finding& f, const std::filesystem::path& resourceRoot) {
+  static const std::regex missing(R"(no (sprite|texture|audio clip|object tree|font) resource '([^']+)'$)");
+  std::smatch m;
+  if (!std::regex_search(f.message, m, missing)) return;
+  std::string kind = m[1].str(), path = m[2].str();
+  std::vector<std::string> extensions = kind == "audio clip"   ? std::vector<std::string>{".wav", ".ogg"}
+                                        : kind == "object tree" ? std::vector<std::string>{".yaml"}
+                                        : kind == "font"        ? std::vector<std::string>{".ttf"}
+                                                                : std::vector<std::string>{".png", ".jpg", ".jpeg"};
+  std::string looked = "resources/" + path + extensions.front();
+  for (size_t i = 1; i < extensions.size(); ++i) looked += (i + 1 == extensions.size() ? " or " : ", ") + extensions[i];
+  f.message += ": looked for " + looked;
+  std::error_code ec;
+  std::filesystem::path folder = (resourceRoot / path).parent_path();
+  std::string stem = std::filesystem::path(path).filename().string();
+  if (!std::filesystem::is_directory(folder, ec)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file(ec) || entry.path().stem().string() != stem) continue;
+    std::string format = SniffFileFormat(entry.path());
+    bool audio = kind == "audio clip";
+    if (!format.empty() && (audio ? IsAudioFormat(format) : IsPictureFormat(format)) && !IsReadableFormat(format)) {
+      f.message += "; " + entry.path().filename().string() + " is " + format + ", and " + NeedText(path, audio);
+      return;
+    }
+  }
+}
+
 // Reads a component's fields from content into a fresh instance, keeping the component's own
 // defaults for fields not given. References resolve to nothing; asset and template paths are
 // recorded as used. Errors are the builder's business and are not reported here.
@@ -83,6 +152,7 @@ class FieldRecorder final : public engine::FieldContext {
 struct ObjectNode {
   std::string name;
   std::string tag;
+  FileMark nameAt;
   int parent = -1;
   std::vector<std::pair<std::unique_ptr<engine::Component>, FileMark>> components;
   std::map<std::string, FileMark> fieldMarks;  // "<Type>.<field>" -> the value's position
@@ -114,6 +184,7 @@ class TreeReader {
     const engine::ContentValue* name = node.Get("name");
     ObjectNode object;
     object.name = name && name->isScalar() ? name->scalar : std::string();
+    if (name) object.nameAt = {file_, name->line, name->column};
     object.parent = parent;
     if (const engine::ContentValue* tag = node.Get("tag"); tag && tag->isScalar()) object.tag = tag->scalar;
     const engine::Registry& registry = engine::Registry::Global();
@@ -168,6 +239,10 @@ class TreeReader {
       p.subtitle = page->subtitleEnglish;
       p.tag = o.tag;
       p.at = pageAt;
+      if (!p.resource.empty()) {
+        p.objectName = o.name;
+        p.objectNameAt = o.nameAt;
+      }
       if (auto it = o.fieldTexts.find("Page.narration"); it != o.fieldTexts.end()) p.narrationField = it->second;
       for (const auto& c : o.components)
         if (c.first->GetType().name() == "Music") p.hasMusic = true;
@@ -300,6 +375,13 @@ const ResourceFile* StoryFiles::Resource(const std::string& path) const {
   return nullptr;
 }
 
+const ResourceFile* StoryFiles::AnyFile(const std::string& path) const {
+  if (const ResourceFile* r = Resource(path)) return r;
+  for (const auto& r : otherFiles)
+    if (r.path == path) return &r;
+  return nullptr;
+}
+
 StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   StoryFiles story;
   story.dir = dir;
@@ -315,6 +397,7 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   }
   engine::AppConfigResult app = engine::LoadAppConfig(dir);
   for (const auto& e : app.errors) story.readerErrors.push_back(ParseReaderError(e, "app.yaml"));
+
 
   engine::World world;
   const std::filesystem::path resourceRoot = dir / "resources";
@@ -380,7 +463,15 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
 
   for (const auto& file : files) {
     std::string ext = Lower(file.extension().string());
-    if (!IsResourceExtension(ext) || IsCompanionFile(file.stem().string())) continue;
+    if (IsCompanionFile(file.stem().string())) continue;
+    if (!IsResourceExtension(ext)) {
+      ResourceFile other;
+      other.extension = ext;
+      other.path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
+      other.file = std::filesystem::relative(file, dir, ec).generic_string();
+      story.otherFiles.push_back(std::move(other));
+      continue;
+    }
     ResourceFile r;
     r.extension = ext;
     r.path = std::filesystem::relative(file, resourceRoot, ec).replace_extension().generic_string();
@@ -394,9 +485,13 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
       asset = store.Load(r.path, TypeOfExtension(ext), &error);
     }
     if (!asset) {
-      std::istringstream lines(error);
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) story.readerErrors.push_back(ParseReaderError(line, r.file));
+      if (auto wrong = WrongFormat(file, r.path, ext)) {
+        story.readerErrors.push_back({{r.file, 1, 1}, FindingLevel::Error, *wrong});
+      } else {
+        std::istringstream lines(error);
+        for (std::string line; std::getline(lines, line);)
+          if (!line.empty()) story.readerErrors.push_back(ParseReaderError(line, r.file));
+      }
     }
     if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset)) r.audioLength = clip->length();
     if (ext == ".yaml") {
@@ -411,6 +506,12 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
       }
     }
     story.resources.push_back(r);
+  }
+  for (auto& f : story.readerErrors) {
+    ExplainMissing(f, resourceRoot);
+    if (!IsBadYaml(f)) continue;
+    ExplainBadYaml(f, dir);
+    story.unparsedFiles.insert(f.at.file);
   }
   return story;
 }

@@ -87,6 +87,8 @@ struct StoryPage {
   std::vector<StoryOption> options;
   std::vector<StoryWrite> writes;
   FileMark at;  // the Page component
+  std::string objectName;  // a page file's root `name:` as written (it plays under the link)
+  FileMark objectNameAt;
 };
 
 struct StoryScene {
@@ -109,6 +111,11 @@ struct StoryFiles {
   std::vector<StoryScene> scenes;
   std::vector<StoryPage> pages;
   std::vector<ResourceFile> resources;
+  // Files under resources/ that no reader takes by their extension (an .mp3, a .gif), for the
+  // findings that say what an author likely meant with them.
+  std::vector<ResourceFile> otherFiles;
+  // Files the YAML reader refused: what they hold is unknown, so reachability and use are too.
+  std::set<std::string> unparsedFiles;
   std::set<std::string> usedResources;  // every resource path a file or the code names
   std::vector<Finding> readerErrors;    // what the readers refused, positioned
   // Structure faults found while taking the story out (an option without a page, ...).
@@ -117,6 +124,8 @@ struct StoryFiles {
   // The page resource a link loads, or null.
   const StoryPage* PageForLink(const std::string& link) const;
   const ResourceFile* Resource(const std::string& path) const;
+  // A file under resources/ at the path with any extension, readable or not, or null.
+  const ResourceFile* AnyFile(const std::string& path) const;
 };
 
 // Reads every file of the folder. Never plays anything; errors land in readerErrors.

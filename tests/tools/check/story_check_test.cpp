@@ -48,6 +48,9 @@ const char* const kPage =
 
 const std::string kDelete = "\x01";
 
+// The start of an MP3 file: an ID3 tag, then a layer III frame header.
+const std::string kMp3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10) + "\xff\xfb\x90\x00";
+
 // A small picture of the bundled content, whole or cut short (a download that stopped).
 std::string Picture(size_t keep = std::string::npos) {
   std::ifstream in(std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content/resources/Sprites/Arrow.png", std::ios::binary);
@@ -176,6 +179,36 @@ std::vector<Case> Cases() {
          Scene(Child("Next", Component("type: Option, text: Next, preferredDirection: Right") +
                                  Component("type: OptionVariablePageLink, variableName: next")))}},
        {{"scenes/main.yaml:18", L::Error, "takes its link from the story variable 'next', which no SetVariable sets"}}},
+      {"narration in a format the app does not play",
+       {{"resources/Audio/End.wav", kDelete}, {"resources/Audio/End.mp3", kMp3}},
+       {{"resources/Audio/End.mp3:1", L::Error, "End.mp3 is MP3; narration must be WAV or Ogg Vorbis"}}},
+      // Told by the bytes, not the name: a renamed file is still what it holds.
+      {"MP3 data under a .wav name", {{"resources/Audio/End.wav", kMp3}},
+       {{"resources/Audio/End.wav:1", L::Error, "End.wav is MP3; narration must be WAV or Ogg Vorbis"}}},
+      {"a missing picture", {{"resources/Pages/End.yaml", kPageWithPicture}},
+       {{"resources/Pages/End.yaml:8", L::Error,
+         "no sprite resource 'Sprites/End': looked for resources/Sprites/End.png, .jpg or .jpeg"}}},
+      {"a picture in a format the app does not read",
+       {{"resources/Pages/End.yaml", kPageWithPicture}, {"resources/Sprites/End.gif", "GIF89a\x01\x00\x01\x00"}},
+       {{"resources/Pages/End.yaml:8", L::Error, "looked for resources/Sprites/End.png, .jpg or .jpeg; End.gif is GIF, and pictures must be PNG or JPEG"}}},
+      {"a variable one edit away from one that is set",
+       {{"scenes/main.yaml", Scene(Child("Also", Component(toEnd) + Component("type: EnableIf, variableName: visit, compareToInt: 1")))}},
+       {{"scenes/main.yaml:18", L::Warning, "nothing sets the story variable 'visit', so it stays 0 and the EnableIf always removes the option 'Also' (did you mean 'visits'?)"}}},
+      {"a page whose name differs from its file",
+       {{"resources/Pages/End.yaml", std::string(kPage).replace(0, 9, "name: Ende")}},
+       {{"resources/Pages/End.yaml:1", L::Warning, "says name: 'Ende', but a page plays under its file's name ('End'"}}},
+      {"a link back to the start page in the scene",
+       {{"scenes/main.yaml", Scene(Child("Back", Component("type: Option, text: Back, linkedPage: Gate, preferredDirection: Right")))}},
+       {{"scenes/main.yaml:17", L::Error,
+         "no resources/Pages/Gate.yaml; 'Gate' is the start page in scenes/main.yaml:8, and a link loads only page files"}}},
+      // The reader's words become what is wrong and how to fix it, and the findings that only
+      // follow from the unreadable file (no start page, nothing reached, nothing used) stay out.
+      {"a scene with a list left open",
+       {{"scenes/main.yaml", "objects:\n  - name: Gate\n    components: [{type: Page, start: true}\n"}},
+       {{"scenes/main.yaml:", L::Error, "bad YAML: a list opened with '[' is not closed; add the ']' that ends it"}}},
+      {"a page indented with a tab",
+       {{"resources/Pages/End.yaml", "name: End\ntag: Ending\ncomponents:\n\t- {type: Page}\n"}},
+       {{"resources/Pages/End.yaml:", L::Error, "bad YAML: a tab in the indentation; YAML indents with spaces only"}}},
       {"an option without a link",
        {{"scenes/main.yaml", Scene(Child("Nowhere", Component("type: Option, text: Nowhere, preferredDirection: Right")))}},
        {{"scenes/main.yaml:17", L::Error, "the option 'Nowhere' has no linkedPage"}}},
