@@ -1,6 +1,8 @@
 #include "app/sdk/headset_eye_canvas.h"
 
 #include "app/sdk/flenn_cube_sdk.h"
+#include "app/sdk/headset_eye_field_of_view.h"
+#include "app/sdk/lens_generator.h"
 #include "engine/ui/canvas_group.h"
 
 namespace {
@@ -13,6 +15,14 @@ engine::Camera* CameraDrawingTheEyes() {
   return camera->targetTexture == sdk->GetHeadsetTexture() ? camera : nullptr;
 }
 
+// The middle share of the picture whose corners an eye still shows through the lens, which
+// pushes the edges out (the corners farthest).
+float LensShare() {
+  const LensGenerator* lens = LensGenerator::instance();
+  return 1.0f /
+         HeadsetEyeFieldOfView::LensReach(lens ? lens->distortionCoefficient() : engine::Vector2(0, 0), true);
+}
+
 }  // namespace
 
 void HeadsetEyeCanvas::Update() {
@@ -21,7 +31,11 @@ void HeadsetEyeCanvas::Update() {
   engine::Camera* camera = CameraDrawingTheEyes();
   if (camera && !inEyes_) Enter(*canvas, *camera);
   else if (!camera && inEyes_) Leave(*canvas);
-  else if (camera && canvas->worldCamera.get() != camera) canvas->worldCamera = camera;
+  else if (camera) {
+    // Another headset (another lens) or a camera swapped meanwhile.
+    if (canvas->worldCamera.get() != camera) canvas->worldCamera = camera;
+    canvas->cameraViewShare = LensShare();
+  }
 }
 
 void HeadsetEyeCanvas::Enter(engine::Canvas& canvas, engine::Camera& camera) {
@@ -29,6 +43,8 @@ void HeadsetEyeCanvas::Enter(engine::Canvas& canvas, engine::Camera& camera) {
   ownMode_ = canvas.renderMode;
   ownCamera_ = canvas.worldCamera;
   ownPlaneDistance_ = canvas.planeDistance;
+  ownViewShare_ = canvas.cameraViewShare;
+  canvas.cameraViewShare = LensShare();
   canvas.renderMode = engine::RenderMode::ScreenSpaceCamera;
   canvas.worldCamera = &camera;
   canvas.planeDistance = planeDistance;
@@ -44,6 +60,7 @@ void HeadsetEyeCanvas::Leave(engine::Canvas& canvas) {
   canvas.renderMode = ownMode_;
   canvas.worldCamera = ownCamera_;
   canvas.planeDistance = ownPlaneDistance_;
+  canvas.cameraViewShare = ownViewShare_;
   if (engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = ownBlocksRaycasts_;
   canvas.UpdateLayout();
 }

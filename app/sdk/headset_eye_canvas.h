@@ -1,8 +1,8 @@
 #pragma once
 // Puts an overlay canvas into each eye of the headset view. While the main camera draws into the
 // headset texture (which the lens shows once per eye), the canvas on this object is drawn by that
-// camera, `planeDistance` in front of it and shaped as its view, so it appears whole in both eyes
-// instead of once across them. Screen taps do not reach it meanwhile: in the headset view a tap is
+// camera, `planeDistance` in front of it, over the middle of its view that the lens leaves in
+// sight, so it appears whole in both eyes instead of once across them. Screen taps do not reach it meanwhile: in the headset view a tap is
 // the gaze trigger, and a point on the screen is not where the eyes show the canvas. Back in the
 // fullscreen view the canvas takes its own settings again.
 #include "engine/core/engine.h"
@@ -28,5 +28,6 @@ class HeadsetEyeCanvas : public engine::Behaviour {
   engine::RenderMode ownMode_ = engine::RenderMode::ScreenSpaceOverlay;
   engine::Ref<engine::Camera> ownCamera_;
   float ownPlaneDistance_ = 100;
+  float ownViewShare_ = 1;
   bool ownBlocksRaycasts_ = true;
 };

@@ -61,7 +61,7 @@ void RegisterSdkShellComponents(engine::Registry& r) {
       .Field("disableRender", &DisableOniPad::disableRender)
       .Field("disableCollider", &DisableOniPad::disableCollider);
   r.Add<HeadsetEyeCanvas>().Field("planeDistance", &HeadsetEyeCanvas::planeDistance);
-  r.Add<HeadsetEyeFieldOfView>();
+  r.Add<HeadsetEyeFieldOfView>().Field("eyeFieldOfView", &HeadsetEyeFieldOfView::eyeFieldOfView);
 }
 
 }  // namespace FlennCube

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -53,6 +54,10 @@ void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out, bool isRo
 
 }  // namespace
 
+float Canvas::viewShare() const {
+  return std::isfinite(cameraViewShare) && cameraViewShare > 0 ? std::min(cameraViewShare, 1.0f) : 1.0f;
+}
+
 bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 
 Canvas* Canvas::rootCanvas() const {
@@ -93,7 +98,7 @@ Vector2 Canvas::pixelSize() const {
     // The camera's view, which is its pixels unless its aspect is set apart from them (a camera
     // drawing a texture that is shown at another shape): the canvas must fill what it sees.
     const Camera* camera = root->worldCamera.get();
-    const float height = static_cast<float>(camera->pixelHeight());
+    const float height = static_cast<float>(camera->pixelHeight()) * root->viewShare();
     return {height * camera->aspect(), height};
   }
   return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
@@ -135,6 +140,7 @@ void Canvas::PlaceCanvas() {
     float viewHeight = camera->orthographic
                            ? 2.0f * camera->orthographicSize
                            : 2.0f * distance * std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    viewHeight *= viewShare();
     worldPerUnit = size.y > 0 && std::isfinite(viewHeight) ? viewHeight / size.y : 1.0f;
     rotation = ct->rotation();
     // The rectangle's centre sits on the view axis.

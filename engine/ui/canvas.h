@@ -7,8 +7,11 @@
 //                       screen size * pivot, no rotation, scale = the scale factor. Its rectangle
 //                       is the screen size / scale factor in canvas units.
 //   ScreenSpaceCamera   covers the view of `worldCamera` at `planeDistance` in front of it, facing
-//                       it and scaled to fill it; the rectangle is the camera's pixel size / scale
-//                       factor. Without a camera it works as an overlay.
+//                       it and scaled to fill it (or the middle `cameraViewShare` of it on both
+//                       axes, for a view whose edges are not all seen: a headset's lens, say);
+//                       the rectangle is the pixels of that part (the camera's pixel height, as
+//                       wide as its aspect makes it) / scale factor. Without a camera it works as
+//                       an overlay.
 //   WorldSpace          an ordinary object in the scene: its Transform and RectTransform are the
 //                       author's. Screen points reach it through `worldCamera`, else the main camera.
 // A canvas below another one is part of its root canvas (same mode, order and scale); disabling
@@ -40,9 +43,12 @@ class Canvas : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;
   float planeDistance = 100.0f;
+  float cameraViewShare = 1.0f;  // camera canvases: the middle part of the view they fill (0..1]
   int sortingOrder = 0;
   float scaleFactor = 1.0f;
 
+  // cameraViewShare as used: within (0, 1], else 1.
+  float viewShare() const;
   // No Canvas above it.
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;

@@ -54,6 +54,7 @@ void RegisterUiComponents(Registry& r) {
       .Field("renderMode", &Canvas::renderMode)
       .Field("worldCamera", &Canvas::worldCamera)
       .Field("planeDistance", &Canvas::planeDistance)
+      .Field("cameraViewShare", &Canvas::cameraViewShare)
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("scaleFactor", &Canvas::scaleFactor)
       .Method("UpdateLayout", &Canvas::UpdateLayout);

@@ -90,6 +90,30 @@ TEST_F(CanvasTest, CameraCanvasFillsTheCamerasView) {
   EXPECT_EQ(canvas->eventCamera(), nullptr);
 }
 
+// A camera whose aspect is set apart from its pixels (it draws a texture shown at another shape)
+// and a canvas asked to fill only the middle of the view: the canvas's corners land on the view's
+// edges, or on the edges of that middle part, in the camera's own viewport.
+TEST_F(CanvasTest, CameraCanvasTakesTheCamerasAspectAndItsShareOfTheView) {
+  Camera* camera = MakeCamera({0, 0, -10});
+  camera->SetAspect(1.0f);  // square view on the 16:9 screen
+  Canvas* canvas = ui.MakeCanvas("Hud", RenderMode::ScreenSpaceCamera);
+  canvas->worldCamera = camera;
+  canvas->planeDistance = 10;
+  struct Case {
+    float share;
+    float edge;  // where the canvas's left and bottom edges fall in the viewport
+  };
+  for (Case c : {Case{1.0f, 0.0f}, Case{0.5f, 0.25f}, Case{0.0f, 0.0f}, Case{2.0f, 0.0f}}) {
+    SCOPED_TRACE(c.share);
+    canvas->cameraViewShare = c.share;
+    canvas->UpdateLayout();
+    EXPECT_NEAR(canvas->canvasSize().x, canvas->canvasSize().y, 1e-3f) << "as square as the view";
+    auto corners = canvas->rectTransform()->GetWorldCorners();
+    ExpectNear(camera->WorldToViewportPoint(corners[0]), {c.edge, c.edge, 10}, 1e-4f, "bottom left");
+    ExpectNear(camera->WorldToViewportPoint(corners[2]), {1 - c.edge, 1 - c.edge, 10}, 1e-4f, "top right");
+  }
+}
+
 TEST_F(CanvasTest, WorldCanvasIsReachedThroughTheMainCamera) {
   MakeCamera({0, 0, -10});
   Canvas* canvas = ui.MakeCanvas("Sign", RenderMode::WorldSpace);
