@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "tools/camera_driver.h"
 #include "tools/commands.h"
 #include "tools/content_folder.h"
 #include "tools/headless/runner.h"
@@ -87,8 +88,11 @@ CommandRunner AddPlayCommand(CLI::App& app) {
     o.content = folder.dir;
     std::unique_ptr<FrameDriver> driver;
     if (*headless && !window->camera.empty()) {
-      std::cerr << "cubestory play: --camera needs the window; a headless run's tracker is the script's\n";
-      return 2;
+      // Headless, the camera tracker reads a file in step with the run's clock.
+      int status = 0;
+      window->content = o.content.empty() && std::filesystem::exists("content/app.yaml") ? "content" : o.content;
+      driver = MakeHeadlessCameraDriver(*window, std::cerr, &status);
+      if (!driver) return status;
     }
     if (!*headless) {
       int status = 0;

@@ -9,9 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "frontend/cube/simulated_cube.h"
-#ifdef CUBESTORY_CAMERA_TRACKER
-#include "desktop/tracker/camera_ar_tracker.h"
-#endif
+#include "tools/camera_driver.h"
 
 namespace tools {
 
@@ -71,45 +69,8 @@ std::unique_ptr<FrameDriver> MakeWindowDriver(const WindowRequest& request, std:
   auto driver = std::make_unique<WindowDriver>(std::move(options));
   driver->content_ = request.content;
   if (!request.camera.empty()) {
-#ifdef CUBESTORY_CAMERA_TRACKER
-    // The cube's faces come from the content's dataset description (the bundled one otherwise);
-    // its unit is the scene's, its first face one printed edge (--cube-size, 72 mm by default) wide.
-    std::string dataset = (std::filesystem::path(request.content.empty() ? "content" : request.content) /
-                           "resources" / "FlennCube.xml").string();
-    std::string error;
-    auto model = tracker::LoadCubeModel(dataset, request.cubeSizeMm / 1000, error);
-    if (!model) {
-      notes << "cubestory play: --camera: " << error << "\n";
-      *status = 2;
-      return nullptr;
-    }
-    std::optional<tracker::CameraIntrinsics> intrinsics;
-    if (!request.calibration.empty()) {
-      intrinsics = tracker::CameraIntrinsics::Load(request.calibration, error);
-      if (!intrinsics) {
-        notes << "cubestory play: --calibration: " << error << "\n";
-        *status = 2;
-        return nullptr;
-      }
-    }
-    auto source = tracker::OpenFrameSource(request.camera, 30, error);
-    if (!source) {
-      notes << "cubestory play: --camera: " << error << "\n";
-      *status = 1;
-      return nullptr;
-    }
-    // The field of view fits whatever size and shape the frames come in (laid out again for the
-    // first frame's size).
-    if (!intrinsics) intrinsics = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
-    const double unitsPerMetre = model->datasetEdge / model->edge;
-    driver->tracker_ = std::make_unique<tracker::CameraArTracker>(*model, *intrinsics, unitsPerMetre,
-                                                                   std::move(source));
-#else
-    notes << "cubestory play: --camera: this build has no camera tracker (OpenCV with its ArUco "
-             "module was not found when it was built)\n";
-    *status = 1;
-    return nullptr;
-#endif
+    driver->tracker_ = MakeCameraTracker(request, false, notes, status);
+    if (!driver->tracker_) return nullptr;
   }
   return driver;
 }

@@ -36,9 +36,10 @@ class CameraArTracker::Camera final : public engine::ArCameraDevice {
 };
 
 CameraArTracker::CameraArTracker(CubeModel model, CameraIntrinsics intrinsics,
-                                 double sceneUnitsPerMetre, std::unique_ptr<FrameSource> source)
+                                 double sceneUnitsPerMetre, std::unique_ptr<FrameSource> source,
+                                 bool lockstep)
     : cube_(model, std::move(intrinsics)),
-      capture_(std::move(source)),
+      capture_(std::move(source), lockstep),
       unitsPerMetre_(sceneUnitsPerMetre),
       target_(model.name) {
   inner_.SetTorchAvailable(capture_.hasTorch());
@@ -59,6 +60,10 @@ void CameraArTracker::OnPlatformEvents(float deltaTime) {
   } else if (capture_.running()) {
     capture_.Stop();
   }
+  if (capture_.lockstep() && capture_.running()) {
+    cameraSeconds_ += deltaTime;
+    capture_.Advance(cameraSeconds_);
+  }
   if (auto frame = capture_.Latest(lastSequence_)) {
     lastSequence_ = frame->sequence;
     image_ = frame->image;
@@ -76,6 +81,12 @@ void CameraArTracker::OnPlatformEvents(float deltaTime) {
       inner_.SetPose(target_, seen.engine.position * float(unitsPerMetre_), seen.engine.rotation);
   } else if (!inner_.cameraDevice().isRunning() || capture_.ended()) {
     // No camera, or a file played to its end: nothing is seen any more.
+    if (capture_.ended() && !endLogged_) {
+      engine::Log::Info("Camera tracker: the frames have ended after " + std::to_string(processed_) +
+                        "; the cube is lost");
+      endLogged_ = true;
+      loggedStatus_ = engine::ArTrackableStatus::NoPose;
+    }
     inner_.SetStatus(target_, engine::ArTrackableStatus::NoPose);
   }
   inner_.OnPlatformEvents(deltaTime);

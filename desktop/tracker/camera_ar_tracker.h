@@ -20,8 +20,10 @@ namespace tracker {
 
 class CameraArTracker final : public engine::ArTracker {
  public:
+  // `lockstep`: frames are read as the app's own clock comes to them, not on a thread in real
+  // time (a headless run reading a file: the same frames at the same app frames every run).
   CameraArTracker(CubeModel model, CameraIntrinsics intrinsics, double sceneUnitsPerMetre,
-                  std::unique_ptr<FrameSource> source);
+                  std::unique_ptr<FrameSource> source, bool lockstep = false);
   ~CameraArTracker() override;
 
   void Init() override { inner_.Init(); }
@@ -54,6 +56,8 @@ class CameraArTracker final : public engine::ArTracker {
   std::string target_;
   uint64_t lastSequence_ = 0;
   uint64_t processed_ = 0;
+  double cameraSeconds_ = 0;  // app time the camera device has run (lockstep)
+  bool endLogged_ = false;
   engine::ArTrackableStatus loggedStatus_ = engine::ArTrackableStatus::NoPose;
   cv::Mat image_;
   engine::ArCameraImage background_;  // image_ as the front end reads it

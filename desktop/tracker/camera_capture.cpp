@@ -94,7 +94,25 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& spec, double fil
                                        fps > 0 && fps < 1000 ? 1.0 / fps : period);
 }
 
-CameraCapture::CameraCapture(std::unique_ptr<FrameSource> source) : source_(std::move(source)) {}
+CameraCapture::CameraCapture(std::unique_ptr<FrameSource> source, bool lockstep)
+    : source_(std::move(source)), lockstep_(lockstep) {}
+
+void CameraCapture::Advance(double seconds) {
+  if (!lockstep_ || !running_ || ended_) return;
+  const double period = source_->framePeriod() > 0 ? source_->framePeriod() : 1 / 30.0;
+  while (nextFrameSeconds_ <= seconds + 1e-9) {
+    std::optional<cv::Mat> frame = source_->Read();
+    if (!frame) {
+      ended_ = true;
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    latest_.image = std::move(*frame);
+    latest_.sequence += 1;
+    latest_.seconds = nextFrameSeconds_;
+    nextFrameSeconds_ += period;
+  }
+}
 
 CameraCapture::~CameraCapture() { Stop(); }
 
@@ -102,6 +120,7 @@ void CameraCapture::Start() {
   if (running_ || ended_) return;
   stop_ = false;
   running_ = true;
+  if (lockstep_) return;
   thread_ = std::thread([this] { Run(); });
 }
 

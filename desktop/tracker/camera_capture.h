@@ -41,7 +41,9 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& spec, double fil
 
 class CameraCapture {
  public:
-  explicit CameraCapture(std::unique_ptr<FrameSource> source);
+  // `lockstep`: no thread; Advance() reads the frames due by a simulated time instead, so a file
+  // gives the same frames at the same app frames on every run (headless runs).
+  explicit CameraCapture(std::unique_ptr<FrameSource> source, bool lockstep = false);
   ~CameraCapture();
   CameraCapture(const CameraCapture&) = delete;
   CameraCapture& operator=(const CameraCapture&) = delete;
@@ -54,6 +56,10 @@ class CameraCapture {
   // The source ended (or failed) and the thread stopped by itself.
   bool ended() const { return ended_; }
   bool hasTorch() const { return source_->hasTorch(); }
+  bool lockstep() const { return lockstep_; }
+  // In lockstep: reads every frame due by `seconds` since the start (a file at its own rate, a
+  // folder or camera at 30 a second) and keeps the last as the latest.
+  void Advance(double seconds);
 
  private:
   void Run();
@@ -66,6 +72,8 @@ class CameraCapture {
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
   std::atomic<bool> ended_{false};
+  bool lockstep_ = false;
+  double nextFrameSeconds_ = 0;
 };
 
 }  // namespace tracker
