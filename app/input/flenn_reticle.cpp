@@ -4,10 +4,17 @@
 #include "engine/math/mathf.h"
 #include "engine/render/sprite_renderer.h"
 
-void FlennReticle::Awake() { s_instance = this; }
+// The default scale is taken at creation: the caster may hover the reticle in the frame that made
+// it, before its first frame, and a grow started then must aim at the scale it was made with. The
+// first frame takes it again when nothing has scaled the reticle yet, for a reticle whose sprite
+// object was given after creation.
+void FlennReticle::Awake() {
+  s_instance = this;
+  if (engine::Transform* t = reticle.get()) defaultScale_ = t->localScale();
+}
 
 void FlennReticle::Start() {
-  if (engine::Transform* t = reticle.get()) defaultScale_ = t->localScale();
+  if (engine::Transform* t = reticle.get(); t && !defaultScaleUsed_) defaultScale_ = t->localScale();
   // A scene loaded in the headset view hears no switch: take that view's sprite and visibility now.
   if (FlennCube::FlennCubeSDK::currentViewMode() == FlennCube::FlennCubeBase::ViewMode::HEADSET) ViewModeSwitch(true);
   if (FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance()) {
@@ -58,13 +65,16 @@ void FlennReticle::OffHoverAction() { StartScaleLerp(minScaleMult, scaleDownDura
 // The press look is immediate and leaves a running grow or shrink alone: its next step takes the
 // scale over again.
 void FlennReticle::OnClickAction() {
+  defaultScaleUsed_ = true;
   if (engine::Transform* t = reticle.get()) t->SetLocalScale(defaultScale_ * kClickScale);
 }
 void FlennReticle::OffClickAction() {
+  defaultScaleUsed_ = true;
   if (engine::Transform* t = reticle.get()) t->SetLocalScale(defaultScale_);
 }
 
 void FlennReticle::StartScaleLerp(float targetScaleMult, float timerDuration) {
+  defaultScaleUsed_ = true;
   StopScaleLerp();
   scaleLerpCo_ = StartRoutine(ScaleLerp(targetScaleMult, timerDuration));
 }

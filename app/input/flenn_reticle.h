@@ -6,7 +6,7 @@
 //
 // Visibility is the active flag of the `reticle` object: always shown in the headset view, in the
 // fullscreen view as the input mode asks (EnableReticle), and while the game holds the lock, as
-// the game says. Scale factors multiply the scale the reticle had at its first frame, never its
+// the game says. Scale factors multiply the scale the reticle was made with, never its
 // current one; at most one scale routine runs, a new one starting from wherever the last left it.
 #include <memory>
 
@@ -63,6 +63,7 @@ class FlennReticle : public engine::Behaviour {
   bool gameLock_ = false;
   bool listening_ = false;
   bool scaleLerpRunning_ = false;
+  bool defaultScaleUsed_ = false;  // a hover or press has used defaultScale_ already
   engine::Vector3 defaultScale_{1, 1, 1};
   engine::RoutineHandle scaleLerpCo_;
 

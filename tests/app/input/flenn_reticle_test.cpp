@@ -126,6 +126,32 @@ TEST_F(FlennReticleTest, TheCasterDrivesItThroughGazeAndMode) {
   world.DestroyImmediate(casterObject);
 }
 
+TEST_F(FlennReticleTest, AHoverBeforeItsFirstFrameGrowsFromTheScaleItWasMadeWith) {
+  // As the SDK root makes it: a copy of a template, hovered by the caster in the same frame,
+  // before the copy's own first frame.
+  engine::GameObject* original = world.CreateTemplateObject("ReticleTemplate");
+  engine::GameObject* dot = world.CreateTemplateObject("Dot");
+  dot->transform()->SetParent(original->transform(), false);
+  dot->transform()->SetLocalScale(engine::Vector3(2, 2, 2));
+  dot->AddComponent<engine::SpriteRenderer>();
+  original->AddComponent<FlennReticle>()->reticle = dot->transform();
+  for (bool clickFirst : {false, true}) {
+    engine::GameObject* copy = world.Instantiate(*original);
+    auto* made = copy->GetComponent<FlennReticle>();
+    engine::Transform* madeDot = made->reticle.get();
+    if (clickFirst) {
+      made->OnClickAction();
+      EXPECT_FLOAT_EQ(madeDot->localScale().x, 1.0f) << "half the scale it was made with";
+      made->OffClickAction();
+    }
+    made->OnHoverAction();
+    world.RunSeconds(1.1f);
+    EXPECT_EQ(made->defaultScale(), engine::Vector3(2, 2, 2)) << clickFirst;
+    EXPECT_FLOAT_EQ(madeDot->localScale().x, 3.0f) << clickFirst;
+    world.DestroyImmediate(copy);
+  }
+}
+
 TEST_F(FlennReticleTest, ReticleAndCasterMadeInTheHeadsetViewStartInIt) {
   sdk->SwitchView();  // as a scene loaded after the switch finds it: no notification comes
   engine::GameObject* root = world.CreateGameObject("LaterReticle");
