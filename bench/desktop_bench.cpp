@@ -60,7 +60,7 @@ class MeasuringDriver final : public tools::FrameDriver {
 
 void BM_StoryFrameAt720p(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const auto content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+  const auto content = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "content";
   for (auto _ : state) {
     MeasuringDriver driver;
     std::ostringstream transcript, errors;

@@ -392,7 +392,10 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   std::error_code ec;
   story.hasApp = std::filesystem::is_regular_file(dir / "app.yaml", ec);
   if (!story.hasApp) {
-    story.readerErrors.push_back({{"app.yaml", 1, 1}, FindingLevel::Error, "no app.yaml: this is not a content folder"});
+    Finding missing;
+    missing.at = FileMark{"app.yaml", 1, 1};
+    missing.message = "no app.yaml: this is not a content folder";
+    story.readerErrors.push_back(std::move(missing));
     return story;
   }
   engine::AppConfigResult app = engine::LoadAppConfig(dir);
