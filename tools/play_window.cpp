@@ -1,5 +1,6 @@
 #include "tools/play_window.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include "desktop/front_end.h"
@@ -15,10 +16,41 @@ namespace tools {
 
 namespace {
 
+// Ctrl+C and SIGTERM end a window run as closing the window does: the frame loop stops, the
+// preferences are saved and a recording under way is finished. The handlers are set whatever the
+// inherited disposition: a run started in the background of a script inherits SIGINT ignored.
+volatile std::sig_atomic_t g_endRequested = 0;
+extern "C" void RequestEnd(int) { g_endRequested = 1; }
+
+class EndOnSignals {
+ public:
+  EndOnSignals() {
+    g_endRequested = 0;
+    struct sigaction action = {};
+    action.sa_handler = RequestEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~EndOnSignals() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  EndOnSignals(const EndOnSignals&) = delete;
+  EndOnSignals& operator=(const EndOnSignals&) = delete;
+  bool requested() const { return g_endRequested != 0; }
+
+ private:
+  struct sigaction previousInt_ = {};
+  struct sigaction previousTerm_ = {};
+};
+
 class WindowDriver final : public FrameDriver {
  public:
   explicit WindowDriver(desktop::FrontEndOptions options) : options_(std::move(options)) {}
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
+    // Before the window: the windowing library leaves handlers that are already set alone.
+    signals_ = std::make_unique<EndOnSignals>();
     if (tracker_) {
       platform.SetArTracker(std::move(tracker_));
     } else if (cube_.Show(platform, content_)) {
@@ -34,7 +66,9 @@ class WindowDriver final : public FrameDriver {
   std::unique_ptr<engine::ArTracker> tracker_;
   std::string content_;  // without a camera: whose dataset names the cube held in view
   frontend::SimulatedCube cube_;
-  bool BeginFrame(float* deltaTime) override { return frontEnd_.BeginFrame(deltaTime); }
+  bool BeginFrame(float* deltaTime) override {
+    return frontEnd_.BeginFrame(deltaTime) && !(signals_ && signals_->requested());
+  }
   void EndFrame() override { frontEnd_.EndFrame(); }
   bool Finish(std::string* error) override { return frontEnd_.Finish(error); }
   bool runsUntilClosed() const override { return !frontEnd_.offscreen(); }
@@ -42,6 +76,9 @@ class WindowDriver final : public FrameDriver {
   bool framesInRealTime() const override { return options_.screenshot.empty(); }
 
  private:
+  // Before the front end: the handlers are given back only after it has ended (a recording's
+  // last frames are written then), so a second Ctrl+C meanwhile does not cut the file short.
+  std::unique_ptr<EndOnSignals> signals_;
   desktop::FrontEndOptions options_;
   desktop::FrontEnd frontEnd_;
 };

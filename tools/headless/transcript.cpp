@@ -48,7 +48,8 @@ std::string ClipOf(const std::vector<engine::Ref<engine::AudioSource>>& sources)
 
 }  // namespace
 
-void Transcript::Line(double time, const std::string& text) { out_ << Clock(time) << text << '\n'; }
+// Line by line, flushed: a transcript piped from a window run shows the story as it goes.
+void Transcript::Line(double time, const std::string& text) { out_ << Clock(time) << text << '\n' << std::flush; }
 
 void Transcript::OnLog(double time, engine::LogLevel level, const std::string& text) {
   if (level == engine::LogLevel::Info) return;
