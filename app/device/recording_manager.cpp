@@ -46,10 +46,9 @@ void RecordingManager::ToggleRecording() {
     StopRec();
     return;
   }
-  if (!FlennAndroidBridge::HasPermission(AndroidPermission::WRITE_EXTERNAL_STORAGE)) {
+  if (!FlennAndroidBridge::HasPermission(kStoragePermission)) {
     engine::Log::Info("Expects external storage permission");
-    // The plugin's explanation is for reading: the storage pair is granted together.
-    FlennAndroidBridge::CheckPermissionAndReDirectToSettingsScreen(AndroidPermission::READ_EXTERNAL_STORAGE, nullptr);
+    FlennAndroidBridge::CheckPermissionAndReDirectToSettingsScreen(kStoragePermission, nullptr);
     return;
   }
   if (!FlennAndroidBridge::HasPermission(AndroidPermission::RECORD_AUDIO)) {
@@ -63,7 +62,7 @@ void RecordingManager::ToggleRecording() {
 }
 
 void RecordingManager::StartRec(const std::string& /*outputName*/, std::function<void()> OnRecordingComplete) {
-  if (!FlennAndroidBridge::HasPermission(AndroidPermission::WRITE_EXTERNAL_STORAGE)) {
+  if (!FlennAndroidBridge::HasPermission(kStoragePermission)) {
     engine::Log::Info("Expected Write permissions");
     return;
   }

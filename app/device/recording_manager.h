@@ -1,7 +1,10 @@
 #pragma once
 // The record button's screen recording with sound, through the device plugin.
 //
-// A press checks the storage and microphone permissions and asks the plugin to start; only the
+// A press checks the storage and microphone permissions and asks the plugin to start; a missing
+// one is logged and the plugin's explanation of that permission leads to the settings page. The
+// storage permission is the one the permission pages ask for (READ_EXTERNAL_STORAGE), so a player
+// who allowed them can record; nothing in the app asks for the write permission. Only the
 // plugin's start answer (recordingStartState) turns the recording on: then the screen orientation
 // is frozen, the view-switch and headset-picker entries leave the SDK menu and the button shows
 // its on sprite. The next press stops and saves at once (the plugin gives no save answer) and
@@ -15,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "app/device/android_permission.h"
 #include "app/input/toggle_sprite.h"
 #include "engine/core/engine.h"
 
@@ -24,6 +28,8 @@ class RecordingManager : public engine::Behaviour {
  public:
   static constexpr float kStartBusySeconds = 3.0f;
   static constexpr float kStopBusySeconds = 1.5f;
+  // The storage permission a recording needs: the one the storage page asks for.
+  static constexpr AndroidPermission kStoragePermission = AndroidPermission::READ_EXTERNAL_STORAGE;
 
   // The recording entry belongs in the SDK menu.
   static constexpr bool isUsingRecordingPlugin = true;

@@ -355,4 +355,37 @@ TEST(BundledAppModesTest, RecordButtonStartsAndStopsARecordingThroughThePlugin) 
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
 }
 
+// A first start where the player allows what the storage page asks for: the record button then
+// records, with no explanation dialogue in between.
+TEST(BundledAppModesTest, APlayerWhoAllowedTheStoragePageCanRecord) {
+  test_support::TempFolder data;
+  bool recorded = false;
+  int storageRequests = 0, explanations = 0, starts = 0;
+  Played p = Play(data.path(),
+                  std::string(kPhone) +
+                      "plugin: {requestPermission: granted, recording: accept, screenSeconds: 0.5}\n"
+                      "stop: {seconds: 14}\n"
+                      "events:\n"
+                      "  - {at: 1.0, click: {object: " + kCubePageDone + "}}\n"
+                      "  - {at: 5.5, click: {object: " + kFullscreenButton + "}}\n"
+                      "  - {at: 6.0, click: {object: " + kCameraPageDone + "}}\n"
+                      "  - {at: 8.0, click: {object: " + kPhotoPageDone + "}}\n" + CubeInView(10.5) +
+                      "  - {at: 12.0, click: {object: " + kMenuButton + "}}\n"
+                      "  - {at: 12.5, click: {object: " + kRecordButton + "}}\n",
+                  [&](engine::World&) {
+                    RecordingManager* recorder = RecordingManager::instance();
+                    recorded = recorded || (recorder && recorder->isRecording());
+                    storageRequests = PluginCalls("requestPermission", "READ_EXTERNAL_STORAGE");
+                    explanations = PluginCalls("ShowDialogAndReDirectToSettings");
+                    starts = PluginCalls("StartRecordingFromZarn");
+                  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  EXPECT_EQ(storageRequests, 1) << "the storage page asked";
+  EXPECT_EQ(FrameOf(p.log, "Expects external storage permission"), -1);
+  EXPECT_EQ(explanations, 0);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(recorded);
+  EXPECT_GT(FrameOf(p.log, "HandleRecStartSetup"), static_cast<int>(12.5 * 60));
+}
+
 }  // namespace

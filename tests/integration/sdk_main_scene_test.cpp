@@ -358,7 +358,7 @@ TEST(SdkMainSceneTest, RecordingStartsAndStopsFromTheMenuWithThePluginsAnswers) 
   std::vector<Sample> at;  // at 0.9, 1.4, 2.4, 4.9 and 5.4 s
   int starts = 0, stops = 0;
   Played p = Play(std::string(kDevice) +
-                      "permissions: {WRITE_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
+                      "permissions: {READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
                       "plugin: {recording: accept}\n"
                       "stop: {seconds: 5.5}\n"
                       "events:\n"

@@ -165,9 +165,11 @@ TEST_F(RecordingManagerTest, AMissingPermissionExplainsItselfAndStartsNothing) {
     const char* logLine;
     std::string dialogue;  // the permission the settings dialogue is opened for; empty: none
   };
+  // The storage permission is the one the storage page asks for: without it the explanation
+  // names it, whatever the write permission says.
   const Case cases[] = {
       {"RECORD_AUDIO", "Expects record audio permission", "android.permission.RECORD_AUDIO"},
-      {"WRITE_EXTERNAL_STORAGE", "Expects external storage permission", ""},  // read is granted: only a log
+      {"READ_EXTERNAL_STORAGE", "Expects external storage permission", "android.permission.READ_EXTERNAL_STORAGE"},
       {"READ_WRITE", "Expects external storage permission", "android.permission.READ_EXTERNAL_STORAGE"},
   };
   StartSdk();
@@ -195,6 +197,24 @@ TEST_F(RecordingManagerTest, AMissingPermissionExplainsItselfAndStartsNothing) {
     EXPECT_EQ(StartCalls(), 0) << c.missing;
     EXPECT_FALSE(recorder->isBusy()) << "a refused press does not block the next one";
   }
+}
+
+TEST_F(RecordingManagerTest, WhatTheStoragePageGrantsIsEnoughWithoutTheWritePermission) {
+  StartSdk();
+  Grant("WRITE_EXTERNAL_STORAGE", PermissionState::Denied);
+  engine::LogCapture log;
+  recorder->ToggleRecording();
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "Expects external storage permission"));
+  EXPECT_EQ(StartCalls(), 1);
+  Answer("1");
+  EXPECT_TRUE(recorder->isRecording());
+  recorder->StopRec();
+  // StartRec holds to the same permissions as the press.
+  Grant("READ_EXTERNAL_STORAGE", PermissionState::Denied);
+  Grant("WRITE_EXTERNAL_STORAGE");
+  recorder->StartRec("Recording", nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "Expected Write permissions"));
+  EXPECT_EQ(StartCalls(), 1);
 }
 
 TEST_F(RecordingManagerTest, StartRecWhileRecordingDoesNothingAndTheCompletionRunsOnce) {
