@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/tracking/flenn_trackable_event_handler.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/platform/platform.h"
@@ -99,7 +100,16 @@ void FlennMultiTarget::FlennTrackingLostHandler() {
   notified_ = true;
   const engine::Ref<FlennMultiTarget> self(this);
   if (OnTrackingLost.HasSubscribers()) OnTrackingLost.Raise();
-  if (self) ArdexTrackingEventHandle(false);
+  if (!self) return;
+  ArdexTrackingEventHandle(false);
+  hiddenAtVersion_ = engine::HierarchyVersion::current();
+}
+
+void FlennMultiTarget::LateUpdate() {
+  // Showing or hiding changes no shape, so a steady lost cube walks nothing.
+  if (!notified_ || isTracking_ || hiddenAtVersion_ == engine::HierarchyVersion::current()) return;
+  ArdexTrackingEventHandle(false);
+  hiddenAtVersion_ = engine::HierarchyVersion::current();
 }
 
 void FlennMultiTarget::ArdexTrackingEventHandle(bool tracking) {
@@ -107,10 +117,17 @@ void FlennMultiTarget::ArdexTrackingEventHandle(bool tracking) {
     case HandleType::DoNothing:
       break;
     case HandleType::HideChild:
-      for (engine::Collider* c : gameObject()->GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(tracking);
+      // The scratch lists hold this walk only: their pointers are stale by the next frame.
+      colliders_.clear();
+      gameObject()->GetComponentsInChildren(colliders_, walk_, true);
+      for (engine::Collider* c : colliders_) c->SetEnabled(tracking);
+      colliders_.clear();
       [[fallthrough]];
     case HandleType::HideMeshOnly:
-      for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(tracking);
+      renderers_.clear();
+      gameObject()->GetComponentsInChildren(renderers_, walk_, true);
+      for (engine::Renderer* r : renderers_) r->SetEnabled(tracking);
+      renderers_.clear();
       break;
     case HandleType::DisableChild: {
       engine::Transform* self = transform();

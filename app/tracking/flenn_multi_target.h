@@ -12,12 +12,22 @@
 // could never empty again), and a hub that sat under a dying handler moves under the winner first,
 // so its content stays alive.
 //
+// While the cube is lost, whatever joins the hub's subtree later (a story restarted under it, a
+// cube display's frame loaded after the notification, a game root parented at the intro's end) is
+// hidden too before it is drawn: at the end of every frame in which the scene's shape changed the
+// hub applies its lost state again. While tracked, content joins as it was laid out.
+//
 // The single live hub is held by a weak reference: once destroyed, instance() is null.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/engine.h"
 
 class FlennTrackableEventHandler;
+namespace engine {
+class Renderer;
+class Collider;
+}  // namespace engine
 
 using TrackingEvent = engine::Callback<>;
 
@@ -55,6 +65,7 @@ class FlennMultiTarget : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
 
  private:
   void FlennTrackingFoundHandler();
@@ -69,6 +80,10 @@ class FlennMultiTarget : public engine::Behaviour {
 
   bool isTracking_ = false;
   bool notified_ = false;  // a found or lost notification has gone out
+  uint64_t hiddenAtVersion_ = 0;  // the scene's shape when the lost state was last applied
+  std::vector<engine::Renderer*> renderers_;  // scratch of the subtree walks
+  std::vector<engine::Collider*> colliders_;
+  std::vector<const engine::GameObject*> walk_;
   std::vector<engine::Ref<FlennTrackableEventHandler>> flennTrackables_;
   std::vector<engine::Ref<FlennTrackableEventHandler>> trackers_;
 };

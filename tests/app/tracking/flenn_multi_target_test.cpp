@@ -171,4 +171,58 @@ TEST_F(FlennMultiTargetTest, TheLockTakesTheLosersOutOfTrackersAndTheHubToTheWin
   EXPECT_EQ(log.events, (Strings{"found", "lost", "found"}));
 }
 
+// Content that joins the hub while the cube is lost (a story restarted under the scaled root, a
+// frame a cube display loads later, a child of the hub itself) is hidden as the rest is, by the
+// frame's drawing; before any notification and while tracked it joins as laid out.
+TEST_F(FlennMultiTargetTest, ContentJoiningWhileLostIsHiddenBeforeItIsDrawn) {
+  struct Case {
+    HandleType type;
+    bool activeWhenLost, rendererWhenLost, colliderWhenLost;
+  };
+  const Case cases[] = {
+      {HandleType::HideChild, true, false, false},
+      {HandleType::HideMeshOnly, true, false, true},
+      {HandleType::DisableChild, false, true, true},
+      {HandleType::DoNothing, true, true, true},
+  };
+  FlennMultiTarget* hub = StartTracking();
+  engine::GameObject* late = world.CreateTemplateObject("Late");
+  late->AddComponent<engine::MeshRenderer>();
+  late->AddComponent<engine::BoxCollider>();
+  // What the frame's drawing sees of the newest copy.
+  engine::Ref<engine::GameObject> copy;
+  struct Drawn {
+    bool active = false, renderer = false, collider = false;
+  } drawn;
+  world.AddFrameHook(engine::FramePhase::Render, [&] {
+    if (engine::GameObject* go = copy.get()) {
+      drawn.active = go->activeSelf();
+      drawn.renderer = go->GetComponent<engine::MeshRenderer>()->enabled();
+      drawn.collider = go->GetComponent<engine::BoxCollider>()->enabled();
+    }
+  });
+  auto join = [&](engine::Transform* parent) {
+    copy = world.Instantiate(*late, parent);
+    world.Step();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    hub->trackingHandleType = c.type;
+    See("Alpha", ArTrackableStatus::Tracked);
+    join(hub->FlennMultiTargetScalerRoot.get());
+    EXPECT_TRUE(drawn.active && drawn.renderer && drawn.collider) << "tracked: as laid out";
+    See("Alpha", ArTrackableStatus::NoPose);
+    // Under the scaled root (what DisableChild switches is the root itself), then a hub's child.
+    join(hub->FlennMultiTargetScalerRoot.get());
+    EXPECT_EQ(drawn.renderer, c.rendererWhenLost);
+    EXPECT_EQ(drawn.collider, c.colliderWhenLost);
+    join(hub->transform());
+    EXPECT_EQ(drawn.active, c.activeWhenLost);
+    EXPECT_EQ(drawn.renderer, c.rendererWhenLost);
+    EXPECT_EQ(drawn.collider, c.colliderWhenLost);
+    See("Alpha", ArTrackableStatus::Tracked);
+    EXPECT_TRUE(drawn.active && drawn.renderer && drawn.collider) << "found again: shown";
+  }
+}
+
 }  // namespace
