@@ -516,9 +516,12 @@ void World::Step(float deltaTime) {
   current_ = this;
   inFrame_ = true;
 
-  // 1. Time.
-  deltaTime_ = deltaTime;
-  time_ += deltaTime;
+  // 1. Time. The device's time always goes on; the app's only over frames that run.
+  const bool wasPaused = paused_;
+  realDeltaTime_ = deltaTime;
+  realTime_ += deltaTime;
+  deltaTime_ = wasPaused ? 0.0f : deltaTime;
+  if (!wasPaused) time_ += deltaTime;
   ++frameCount_;
 
   // 2. Platform events.
@@ -527,6 +530,19 @@ void World::Step(float deltaTime) {
     std::vector<bool> events;
     events.swap(pauseEvents_);
     for (bool p : events) DeliverPause(p);
+  }
+  if (wasPaused || paused_) {
+    // In background, as a phone runs no frames for an app behind another: no first-frame,
+    // per-frame or late calls, no deferred call or routine, and the app's clock stands from the
+    // next tick on (so no timer or animation advances; the tick that sends the app away has
+    // counted its time already). The platform's hooks ran (the device's screens, messages, the
+    // pause and resume calls), the front end still draws the scene as it stands, and what those
+    // calls destroyed goes at the end of the tick. The tick that brings the app back runs
+    // nothing either: the next one is its first frame again.
+    RunHooks(FramePhase::Render);
+    EndFrame();
+    current_ = outer ? outer : this;
+    return;
   }
 
   // Fixed steps.
@@ -573,6 +589,11 @@ void World::Step(float deltaTime) {
   RunHooks(FramePhase::Render);
   routines_.ResumeEndOfFrame(frameCount_);
 
+  EndFrame();
+  current_ = outer ? outer : this;
+}
+
+void World::EndFrame() {
   // 9. Destruction, then a scene load.
   RunPendingDestroys();
   if (pendingScene_ >= 0) {
@@ -586,7 +607,6 @@ void World::Step(float deltaTime) {
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
   inFrame_ = false;
   FreeGraveyard();
-  current_ = outer ? outer : this;
 }
 
 void World::RunFrames(int frames) {
@@ -594,8 +614,9 @@ void World::RunFrames(int frames) {
 }
 
 void World::RunSeconds(float seconds) {
-  double end = time_ + seconds - 1e-6;
-  while (time_ < end && !quitRequested_) Step();
+  // The device's seconds: a run paused meanwhile still ends.
+  double end = realTime_ + seconds - 1e-6;
+  while (realTime_ < end && !quitRequested_) Step();
 }
 
 bool World::RunUntil(const std::function<bool()>& condition, int maxFrames) {

@@ -2,6 +2,7 @@
 // The world: every scene object, the frame loop, time, routines, deferred calls, destruction and
 // scene loading. One frame, in order:
 //   1 time advances  2 platform events (frame hooks; pause/resume)  [fixed steps]
+//   (while paused only 2, the render hooks and 9 run, and the app's time stands)
 //   3 first-frame calls  4 per-frame calls  5 deferred calls  6 routines  7 late per-frame calls
 //   8 rendering hooks, then end-of-frame routines  9 pending destructions, then a pending scene load
 // Lists are never mutated while walked: additions land after the walk's end, removals null a slot
@@ -73,9 +74,16 @@ class World {
   void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
 
   // --- time ---
+  // The app's time: it advances only over frames that run, so it stands while the app is paused
+  // (deltaTime is 0 in those ticks).
   float deltaTime() const { return deltaTime_; }
   float time() const { return static_cast<float>(time_); }
   double timeAsDouble() const { return time_; }
+  // The device's time: every step's duration, paused or not (a platform's screens and clock, a
+  // script's timeline). Equal to the app's time in a run that never paused.
+  float realDeltaTime() const { return realDeltaTime_; }
+  double realtimeSinceStartup() const { return realTime_; }
+  // Every step counts, a paused one too (log lines and the platform's frame-based delays).
   int frameCount() const { return frameCount_; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
@@ -89,13 +97,15 @@ class World {
   void Step() { Step(frameTime_); }
   void Step(float deltaTime);
   void RunFrames(int frames);
-  // Runs whole frames until at least `seconds` of simulated time have passed.
+  // Runs whole frames until at least `seconds` of the device's time have passed.
   void RunSeconds(float seconds);
   // Runs frames until the condition holds (checked after each frame); false at the frame limit.
   bool RunUntil(const std::function<bool()>& condition, int maxFrames);
   bool inFrame() const { return inFrame_; }
 
-  // The app goes to background (true) or comes back (false); delivered in step 2.
+  // The app goes to background (true) or comes back (false); delivered in step 2. While paused
+  // a step runs only the platform's hooks (and the pause calls) and the render and end-of-frame
+  // hooks: no behaviour's frame calls, deferred calls or routines, and the app's time stands.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
   void RequestQuit() { quitRequested_ = true; }
@@ -160,6 +170,8 @@ class World {
   void RemoveRoot(Transform* t);
   void AddRoot(Transform* t, int index = INT32_MAX);
   void DeliverPause(bool paused);
+  // Step 9 and the frame's bookkeeping.
+  void EndFrame();
   // The first active object in hierarchy order that matches. The predicate must not change the
   // hierarchy; the walk reuses one stack, so finding every frame allocates nothing.
   template <class Match>
@@ -201,6 +213,8 @@ class World {
 
   float deltaTime_ = 0;
   double time_ = 0;
+  float realDeltaTime_ = 0;
+  double realTime_ = 0;
   int frameCount_ = 0;
   float fixedDeltaTime_ = 0.02f;
   double fixedAccumulator_ = 0;

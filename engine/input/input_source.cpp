@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/input/gestures.h"
 
 namespace engine {
@@ -196,7 +197,31 @@ void InputSource::Apply(const Event& e) {
   }
 }
 
+void InputSource::DropWhilePaused() {
+  // The gyroscope's rate is a level, not an event: the latest one holds on.
+  for (const Event& e : queue_)
+    if (e.kind == Kind::Gyro) gyroRate_ = e.rate;
+  queue_.clear();
+  gestures_.clear();
+  touches_.clear();
+  previousPositions_.clear();
+  primaryFinger_ = -1;
+  keysHeld_.clear();
+  keysDown_.clear();
+  keysUp_.clear();
+  std::fill(std::begin(mouseHeld_), std::end(mouseHeld_), false);
+  std::fill(std::begin(mouseDown_), std::end(mouseDown_), false);
+  std::fill(std::begin(mouseUp_), std::end(mouseUp_), false);
+  keysAfterQueue_.clear();
+  fingersAfterQueue_.clear();
+  std::fill(std::begin(mouseAfterQueue_), std::end(mouseAfterQueue_), false);
+}
+
 void InputSource::OnPlatformEvents(float deltaTime) {
+  if (const World* world = World::Current(); world && world->paused()) {
+    DropWhilePaused();
+    return;
+  }
   // Last frame's ended touches leave; the primary finger with them.
   for (size_t i = touches_.size(); i-- > 0;) {
     if (touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled) continue;

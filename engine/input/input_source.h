@@ -14,6 +14,9 @@
 //   Stationary; an Ended or Canceled touch is still listed in that frame and gone in the next.
 // - Touches are listed in the order they began.
 // - The gyroscope rate holds from the frame after it was set until it is set again.
+// - While the app is paused nothing reaches it: at each step in background every event that
+//   arrived is dropped and so is what was held (keys, fingers, buttons, running gestures), so the
+//   app comes back to no touches and no keys; lifts and moves of what was held then are refused.
 //
 // Event calls return false, changing nothing, when the event is impossible: an unknown key name,
 // a finger that is already down (or not down), a finger or key that a running gesture drives, a
@@ -97,6 +100,7 @@ class InputSource final : public PlatformService {
   };
 
   void Enqueue(Event event);
+  void DropWhilePaused();
   void Apply(const Event& event);
   Touch* FindTouch(int fingerId);
   bool Busy(int fingerId) const;

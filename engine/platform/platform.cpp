@@ -81,7 +81,8 @@ void Platform::Attach(World& world) {
   guard->link = link_;
   link_->hookId = world.AddFrameHook(FramePhase::PlatformEvents, [guard] {
     AttachLink& link = *guard->link;
-    if (link.platform && link.world) link.platform->RunPlatformEvents(link.world->deltaTime());
+    // The device's time: the platform's screens and clock go on while the app is paused.
+    if (link.platform && link.world) link.platform->RunPlatformEvents(link.world->realDeltaTime());
   });
 }
 

@@ -14,6 +14,7 @@
 #include "app/story/savable.h"
 #include "app/tracking/flenn_multi_target.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/prefs/preference_store.h"
 #include "tests/integration/bundled_app_play.h"
@@ -265,6 +266,76 @@ TEST(BundledAppTest, RestartButtonStartsTheStoryAgainOnTheCube) {
   EXPECT_NE(p.transcript.find("page Owl (narration"), std::string::npos) << p.transcript;
   EXPECT_TRUE(StoryStartsAfterTheIntro(p.transcript)) << p.transcript;
   EXPECT_EQ(Problems(p.log), std::vector<std::string>{});
+}
+
+// A restart tapped while the cube is lost: the restarted garden is hidden with the rest of the
+// story (not drawn frozen at the cube's last pose) until the cube is found again.
+TEST(BundledAppTest, ARestartWhileTheCubeIsLostStaysHiddenUntilItIsFound) {
+  test_support::TempFolder data;
+  struct Seen {
+    bool restarted = false;
+    int drawnRenderers = -1;  // enabled renderers under the restarted garden
+  };
+  Seen lost, found;
+  auto count = [](Seen& seen) {
+    Page* active = Page::_instance.get();
+    if (!active || active->gameObject()->name() != "Garden(Clone)") return;
+    seen.restarted = true;
+    seen.drawnRenderers = 0;
+    for (engine::Renderer* r : active->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+      seen.drawnRenderers += r->enabled();
+  };
+  Played p = Play(data.path(),
+                  std::string(kPhone) +
+                      "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, RECORD_AUDIO: granted}\n"
+                      "prefs: {CubePagePop: \"done\"}\n"
+                      "stop: {seconds: 13}\n"
+                      "events:\n"
+                      "  - {at: 4.0, click: {object: " + kFullscreenButton + "}}\n" + CubeInView(4.5) +
+                      "  - {at: 8.0, track: {target: FlennCube, status: noPose}}\n"
+                      "  - {at: 9.0, click: {object: StoryCanvas/RestartButton}}\n"
+                      "  - {at: 12.0, track: {target: FlennCube, status: tracked}}\n",
+                  [&](engine::World& world) {
+                    const double t = world.realtimeSinceStartup();
+                    if (t > 9.0 && t < 11.9) count(lost);
+                    if (t > 12.1) count(found);
+                  });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  ASSERT_TRUE(lost.restarted) << p.transcript;
+  EXPECT_EQ(lost.drawnRenderers, 0) << "the restarted garden is drawn while the cube is lost";
+  EXPECT_GT(found.drawnRenderers, 0) << "found again: the garden shows";
+}
+
+// A phone sent to background for five seconds during the splash: nothing of the app moves on
+// meanwhile (the title comes five seconds later than it would) and a tap on the screen meanwhile
+// does not reach it.
+TEST(BundledAppTest, APausedAppRunsNoFramesAndTakesNoInput) {
+  auto titleAt = [](const std::string& pause) {
+    test_support::TempFolder data;
+    double title = -1;
+    bool titleWhilePaused = false, clicked = false;
+    Played p = Play(data.path(),
+                    std::string(kPhone) + "prefs: {CubePagePop: \"done\"}\nstop: {seconds: 10}\nevents:\n" + pause,
+                    [&](engine::World& world) {
+                      const bool up = Shown(world, "IntroCanvas/TitleScreen");
+                      if (up && title < 0) title = world.realtimeSinceStartup();
+                      titleWhilePaused = titleWhilePaused || (up && world.paused());
+                      clicked = clicked || Shown(world, "IntroCanvas/Page_CameraAccess");
+                    });
+    EXPECT_EQ(p.status, 0) << p.transcript;
+    EXPECT_FALSE(titleWhilePaused);
+    EXPECT_FALSE(clicked) << "the fullscreen button took a tap while the app was paused";
+    return std::make_pair(title, Logged(p.log, "the app is paused: its input is not delivered"));
+  };
+  const auto [plain, plainRefused] = titleAt("");
+  const auto [paused, pausedRefused] = titleAt(std::string("  - {at: 1.0, pause: true}\n"
+                                                           "  - {at: 3.6, click: {object: ") +
+                                               kFullscreenButton + "}}\n  - {at: 6.0, pause: false}\n");
+  ASSERT_GT(plain, 0);
+  ASSERT_LT(plain, 5.0) << "the title comes within the pause's time when nothing pauses";
+  EXPECT_NEAR(paused - plain, 5.0, 2.5 / 60) << "the splash waited out the pause";
+  EXPECT_FALSE(plainRefused);
+  EXPECT_TRUE(pausedRefused);
 }
 
 // "Without a cube" on the title: scene 1 plays the story in 2D, and of scene 0 only what keeps

@@ -119,7 +119,7 @@ bool HeadlessRun::Prepare() {
     // Flushed line by line: a run that is killed keeps every line logged before the kill.
     if (s.logFile.is_open())
       s.logFile << frame << '\t' << engine::LogLevelName(level) << '\t' << text << '\n' << std::flush;
-    if (s.transcript) s.transcript->OnLog(s.world ? s.world->timeAsDouble() : 0.0, level, std::string(text));
+    if (s.transcript) s.transcript->OnLog(s.world ? s.world->realtimeSinceStartup() : 0.0, level, std::string(text));
   });
   if (options_.transcript) st.transcript = std::make_unique<Transcript>(*options_.transcript);
   // Nobody plays a headless run without a script: the transcript says where it waits.
@@ -187,8 +187,12 @@ bool HeadlessRun::Prepare() {
   // Script events are applied before the platform's own step-2 work, so input given for a frame
   // is seen in that frame.
   world.AddFrameHook(engine::FramePhase::PlatformEvents, [this] {
-    ApplyJitter();
+    // In background the held cube reaches the app no more than a hand does.
+    const bool paused = state_->world->paused();
+    if (!paused) ApplyJitter();
     ApplyDueEvents();
+    // Neither a player nor the script's choices act on an app in background.
+    if (paused) return;
     if (state_->autoPlayer)
       state_->autoPlayer->Step(*state_->world, state_->world->deltaTime(), state_->choices, transcript());
     std::string side = state_->choices.Step();
@@ -203,7 +207,7 @@ bool HeadlessRun::Prepare() {
     if (state_->preview) state_->preview->EndOfFrame(*state_->world);
   });
   world.AddFrameHook(engine::FramePhase::EndOfFrame, [this] {
-    if (state_->transcript) state_->transcript->Observe(state_->world->timeAsDouble());
+    if (state_->transcript) state_->transcript->Observe(state_->world->realtimeSinceStartup());
   });
   platform.Attach(world);
   ApplyPermissions(script_.permissions);
@@ -282,7 +286,8 @@ void HeadlessRun::ApplyJitter() {
 
 void HeadlessRun::ApplyDueEvents() {
   State& st = *state_;
-  double now = st.world->timeAsDouble() + 1e-9;
+  // The script's timeline is the device's: it goes on while the app is paused.
+  double now = st.world->realtimeSinceStartup() + 1e-9;
   while (st.nextEvent < script_.events.size() && script_.events[st.nextEvent].at <= now)
     ApplyEvent(script_.events[st.nextEvent++]);
 }
@@ -294,6 +299,10 @@ void HeadlessRun::ApplyEvent(const ScriptEvent& e) {
   using K = ScriptEvent::Kind;
   std::string where = options_.script + ":" + std::to_string(e.line) + ": ";
   auto refused = [&](const std::string& what) { engine::Log::Warning("Script: " + where + what); };
+  // A paused app takes no input: the player's hand meets the system screen or another app.
+  // (A choice waits for the options anyway, so it is kept.)
+  const bool isInput = e.kind == K::Key || e.kind == K::Tap || e.kind == K::Drag || e.kind == K::Click;
+  if (isInput && st.world->paused()) return refused("the app is paused: its input is not delivered");
   switch (e.kind) {
     case K::Key:
       if (!input.HoldKey(e.name, e.duration)) refused("key '" + e.name + "' cannot be held now");
@@ -353,7 +362,7 @@ bool HeadlessRun::StopReached() const {
   if (st.autoPlayer) return false;
   switch (script_.stop.kind) {
     case ScriptStop::Kind::Frames: return world.frameCount() >= script_.stop.frames;
-    case ScriptStop::Kind::Seconds: return world.timeAsDouble() + 1e-6 >= script_.stop.seconds;
+    case ScriptStop::Kind::Seconds: return world.realtimeSinceStartup() + 1e-6 >= script_.stop.seconds;
     case ScriptStop::Kind::Page: {
       const auto& probe = ActivePageProbe();
       return (probe ? probe() : ActiveStoryPage()) == script_.stop.page;

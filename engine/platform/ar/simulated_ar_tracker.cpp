@@ -209,7 +209,9 @@ void SimulatedArTracker::StopCamera() {
 
 void SimulatedArTracker::OnPlatformEvents(float) {
   World* world = World::Current();
-  if (!world) return;
+  // In background the camera shows the app nothing; the statuses as they stand then reach it in
+  // its first frame back.
+  if (!world || world->paused()) return;
 
   if (initState_ == ArInitState::Initializing && initRequestedInFrame_ < world->frameCount()) {
     initState_ = initFails_ ? ArInitState::Failed : ArInitState::Initialized;

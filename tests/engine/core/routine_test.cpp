@@ -102,6 +102,32 @@ TEST_F(RoutineTest, ConditionEndOfFrameOperationAndNestedRoutine) {
                                                "op@2", "parent-end@2"}));
 }
 
+// Routines, waits and deferred calls go by the app's frames and time, which stand while it is
+// paused: a long pause neither fires a timer nor steps a routine, and the waits resume as if the
+// pause had not been.
+TEST_F(RoutineTest, APausedAppStepsNoRoutineAndFiresNoDeferredCall) {
+  runner->StartRoutine(runner->Ticker("t", 100));
+  runner->StartRoutine(runner->Seconds(0.5f));
+  runner->Invoke("Fire", 0.5f);
+  world.RunFrames(10);
+  world.SetPaused(true);
+  world.RunFrames(100);  // the first tick sends the app away, having counted its time
+  world.SetPaused(false);
+  world.RunFrames(2);  // the first tick brings it back, the second is a frame again
+  std::vector<std::string> expected;
+  for (int i = 0; i <= 10; ++i) expected.push_back("t" + std::to_string(i) + "@" + std::to_string(i));
+  expected.push_back("t11@112");
+  EXPECT_EQ(journal, expected);
+  EXPECT_NEAR(world.timeAsDouble(), 12.0 / 60.0, 1e-6);
+  // Half a second of the app's time after the start, a hundred ticks late (the tick that sent the
+  // app away counted its time but stepped nothing, so the ticker is one behind).
+  world.RunFrames(17);
+  EXPECT_EQ(journal.back(), "t28@129");
+  world.Step();
+  EXPECT_EQ(std::vector<std::string>(journal.end() - 3, journal.end()),
+            (std::vector<std::string>{"Fire@130", "t29@130", "seconds@130"}));
+}
+
 TEST_F(RoutineTest, DeactivationAndDestructionEndRoutinesAndDeferredCalls) {
   runner->StartRoutine(runner->Ticker("t", 100));
   world.Step();

@@ -162,19 +162,41 @@ TEST_F(WorldTest, DestroyingItselfDuringItsCreationCallIsSafe) {
   world.Step();
 }
 
-TEST_F(WorldTest, PauseAndResumeReachEveryBehaviour) {
+// A paused app runs no frames: its behaviours get the pause and resume calls and nothing else, a
+// behaviour made meanwhile has its creation calls but waits for its first frame, and the app's
+// clock stands while the device's goes on; the platform's hooks and the drawing still run.
+TEST_F(WorldTest, PauseAndResumeReachEveryBehaviourAndAPausedAppRunsNoFrames) {
   world.CreateGameObject("One")->AddComponent<Recorder>();
   GameObject* two = world.CreateGameObject("Two");
   two->AddComponent<Recorder>();
+  int platformHooks = 0, renderHooks = 0;
+  world.AddFrameHook(FramePhase::PlatformEvents, [&] { ++platformHooks; });
+  world.AddFrameHook(FramePhase::Render, [&] { ++renderHooks; });
   world.Step();
   Take();
   world.SetPaused(true);
   world.Step();
-  EXPECT_EQ(Take(), (Calls{"One.Pause(True)", "Two.Pause(True)", "One.Update", "Two.Update", "One.LateUpdate",
-                           "Two.LateUpdate"}));
+  EXPECT_EQ(Take(), (Calls{"One.Pause(True)", "Two.Pause(True)"}));
+  const double appTime = world.timeAsDouble();
+  world.CreateGameObject("Late")->AddComponent<Recorder>();
+  EXPECT_EQ(Take(), (Calls{"Late.Awake", "Late.OnEnable"}));
+  world.RunFrames(30);
+  EXPECT_EQ(Take(), Calls{}) << "no first frame, update or late update while paused";
+  EXPECT_EQ(world.timeAsDouble(), appTime);
+  EXPECT_EQ(world.deltaTime(), 0.0f);
+  EXPECT_NEAR(world.realtimeSinceStartup(), 32.0 / 60.0, 1e-6);
+  EXPECT_EQ(world.frameCount(), 32);
+  EXPECT_EQ(platformHooks, 32);
+  EXPECT_EQ(renderHooks, 32) << "drawn as it stands while paused";
   world.SetPaused(false);
   world.Step();
-  EXPECT_EQ(Take()[0], "One.Pause(False)");
+  EXPECT_EQ(Take(), (Calls{"One.Pause(False)", "Two.Pause(False)", "Late.Pause(False)"}))
+      << "the tick that brings the app back runs no frame either";
+  EXPECT_EQ(world.timeAsDouble(), appTime);
+  world.Step();
+  EXPECT_EQ(Take(), (Calls{"Late.Start", "One.Update", "Two.Update", "Late.Update", "One.LateUpdate",
+                           "Two.LateUpdate", "Late.LateUpdate"}));
+  EXPECT_NEAR(world.timeAsDouble(), appTime + 1.0 / 60.0, 1e-6);
 }
 
 TEST_F(WorldTest, DisabledBehaviourSkipsUpdatesAndStartsWhenEnabled) {

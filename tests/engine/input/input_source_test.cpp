@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
+
 namespace engine {
 namespace {
 
@@ -164,6 +166,41 @@ TEST_F(InputSourceTest, ImpossibleEventsAreRefusedAndChangeNothing) {
   EXPECT_EQ(Only().position, Vector2(1, 1));
   EXPECT_TRUE(in.GetKey("up"));
   EXPECT_FALSE(in.GetMouseButton(1));
+}
+
+// A paused app takes no input: what arrives meanwhile never reaches it, what was held is let go
+// (its later lifts and moves are refused), and it comes back to a clean state that takes new
+// input at once. The gyroscope's rate, a level, holds on.
+TEST_F(InputSourceTest, APausedAppGetsNoInputAndComesBackToNothingHeld) {
+  World world;
+  platform->Attach(world);
+  ASSERT_TRUE(in.PressKey("left"));
+  ASSERT_TRUE(in.PointerDown(0, {10, 10}));
+  ASSERT_TRUE(in.MouseDown(1, {5, 5}));
+  world.Step();
+  ASSERT_TRUE(in.GetKey("left") && in.touches().size() == 1 && in.GetMouseButton(1));
+  world.SetPaused(true);
+  world.Step();  // the app goes away in this step
+  ASSERT_TRUE(world.paused());
+  ASSERT_TRUE(in.Tap({50, 50}, 1));
+  ASSERT_TRUE(in.PressKey("space"));
+  ASSERT_TRUE(in.SetGyroRate({0, 1, 0}));
+  world.Step();
+  EXPECT_TRUE(in.touches().empty());
+  EXPECT_FALSE(in.GetKey("left") || in.GetKey("space") || in.GetKeyDown("space") || in.GetMouseButton(1));
+  EXPECT_FALSE(in.PointerUp(0)) << "the finger held when the app went away is no longer down";
+  EXPECT_FALSE(in.ReleaseKey("left"));
+  world.SetPaused(false);
+  world.RunFrames(3);
+  EXPECT_TRUE(in.touches().empty()) << "the tap made while paused never comes";
+  EXPECT_FALSE(in.GetKey("space"));
+  in.SetGyroEnabled(true);
+  EXPECT_EQ(in.gyroRotationRate(), Vector3(0, 1, 0));
+  ASSERT_TRUE(in.PointerDown(0, {20, 20}));
+  world.Step();
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+  platform->Detach();
 }
 
 }  // namespace

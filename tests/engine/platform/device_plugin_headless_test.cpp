@@ -15,7 +15,7 @@ const std::string kPermissions = "com.example.PermissionManager";
 
 // What a Platform does with its services at frame step 2.
 void TickAtStep2(World& world, PlatformService& service) {
-  world.AddFrameHook(FramePhase::PlatformEvents, [&world, &service] { service.OnPlatformEvents(world.deltaTime()); });
+  world.AddFrameHook(FramePhase::PlatformEvents, [&world, &service] { service.OnPlatformEvents(world.realDeltaTime()); });
 }
 
 TEST(HeadlessDevicePlugin, AnswersPermissionCallsFromTheScriptedStates) {
