@@ -28,7 +28,7 @@ void HeadlessRun::ApplyServiceEvent(const ScriptEvent& e) {
       engine::Component* button = go ? go->GetComponentByTypeName("Button") : nullptr;
       if (!button) return refused("no active button '" + e.name + "' to click");
       if (auto* b = dynamic_cast<engine::Button*>(button); b && transcript())
-        transcript()->NotePress(world->timeAsDouble(), DescribeButton(*b), "the script's click event");
+        transcript()->NotePress(world->realtimeSinceStartup(), DescribeButton(*b), "the script's click event");
       engine::CallMethodByName(*button, "Press", engine::MethodArg{});
       return;
     }
