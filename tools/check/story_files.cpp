@@ -489,7 +489,11 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
     }
     if (!asset) {
       if (auto wrong = WrongFormat(file, r.path, ext)) {
-        story.readerErrors.push_back({{r.file, 1, 1}, FindingLevel::Error, *wrong});
+        // Built in steps: g++ 12 at -O3 takes a braced temporary here for an uninitialised one.
+        Finding finding;
+        finding.at = FileMark{r.file, 1, 1};
+        finding.message = *wrong;
+        story.readerErrors.push_back(std::move(finding));
       } else {
         std::istringstream lines(error);
         for (std::string line; std::getline(lines, line);)
