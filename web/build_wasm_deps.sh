@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C and C++ libraries the engine links for WebAssembly, from Debian's own source
 # packages, once per package version, into a cache outside the clone:
-#   ${XDG_CACHE_HOME:-~/.cache}/cubestory/wasm/<source>-<version>-emcc<version>/
+#   ${XDG_CACHE_HOME:-~/.cache}/cubestory/wasm/<source>-<version>-emcc<version>-<recipe>/
 # Each library gets a prefix of its own (lib/, include/, its CMake and pkg-config files), so a new
 # Debian version of one library rebuilds that one only. The version is the one of the installed
 # -dev package's source, so a fresh clone on the same machine reuses every prefix without asking
@@ -22,6 +22,10 @@ mkdir -p "$cache"
 # after the ones it needs).
 libraries=(zlib:zlib1g-dev libpng1.6:libpng-dev libjpeg-turbo:libturbojpeg0-dev libogg:libogg-dev
   libvorbis:libvorbis-dev freetype:libfreetype-dev yaml-cpp:libyaml-cpp-dev pugixml:libpugixml-dev)
+
+# Changes when the recipes change what they build (compiler flags), so a cache made by an older
+# recipe is not taken for this one's.
+recipe=r2
 
 declare -A prefix_of
 prefixes=()
@@ -65,10 +69,11 @@ cmake_library() { # cmake_library <tree> <prefix> <cmake args...>
   local tree="$1" out="$2"; shift 2
   # Probes (a type's size, say) run under node. emcmake's default emulator passes node a flag that
   # today's node refuses, and node's own fetch would make the probe's loader fail on a file path.
-  # C++ code is built with exceptions, which the engine catches (a content file's parse error
-  # carries its line and column).
+  # C++ code is built with WebAssembly's own exceptions, which the engine catches (a content
+  # file's parse error carries its line and column); every object of the program must use the
+  # same kind, and the JavaScript-based kind slows every call that may throw.
   emcmake cmake -S "$tree" -B "$tree/wasm-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" -DCMAKE_CXX_FLAGS=-fexceptions \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" -DCMAKE_CXX_FLAGS=-fwasm-exceptions \
     -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF \
     "-DCMAKE_PREFIX_PATH=$(IFS=';'; echo "${prefixes[*]}")" \
     -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
@@ -111,7 +116,7 @@ for entry in "${libraries[@]}"; do
   src="${entry%%:*}" binary="${entry#*:}"
   version="$(source_version "$binary")"
   [ -n "$version" ] || { echo "build_wasm_deps: $binary is not installed" >&2; exit 1; }
-  out="$cache/$src-$version-emcc$emver"
+  out="$cache/$src-$version-emcc$emver-$recipe"
   if [ ! -f "$out/.complete" ]; then
     echo "build_wasm_deps: building $src $version for wasm (once, into $out)" >&2
     work="$cache/.work-$src-$$"

@@ -50,9 +50,11 @@ add_library(cubestory_stb STATIC ${CMAKE_SOURCE_DIR}/web/stb_implementations.c)
 target_link_libraries(cubestory_stb PRIVATE nlohmann_json::nlohmann_json)
 set(STB_LIBRARY cubestory_stb)
 
-# yaml-cpp reports a content file's parse errors by throwing; the engine catches them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# yaml-cpp reports a content file's parse errors by throwing; the engine catches them. WebAssembly's
+# own exceptions cost nothing until one is thrown (the JavaScript-based kind slows every call that
+# may throw); the libraries of web/build_wasm_deps.sh are built the same way.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # The C++ library that comes with this Emscripten has coroutines under their pre-standard name
 # only; web/compat gives them the standard one.
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)

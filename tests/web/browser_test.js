@@ -25,12 +25,11 @@ function makeSite(extraContent) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-site-"));
   fs.cpSync(builtSite, dir, { recursive: true });
   fs.cpSync(path.join(__dirname, "fixtures"), path.join(dir, "tests"), { recursive: true });
-  for (const [name, from, drop] of extraContent) {
+  for (const [name, from, spoil] of extraContent) {
     const target = path.join(dir, name);
     fs.cpSync(from, target, { recursive: true });
     listContent(target);
-    // A file the list names and the site lacks (deleted after listing).
-    if (drop) fs.rmSync(path.join(target, drop));
+    if (spoil) spoil(target);
   }
   return dir;
 }
@@ -228,6 +227,7 @@ const cases = {
     const table = [
       ["no-such-folder/", /No content folder at .*no-such-folder\/.*HTTP 404/],
       ["broken-story/", /main\.yaml/],
+      ["bad-yaml-story/", /main\.yaml:\d+/],
     ];
     for (const [folder, expected] of table) {
       await page.goto(url + "?content=" + folder);
@@ -247,7 +247,13 @@ async function main() {
   check(cases[name], `no case "${name}"; the cases: ${Object.keys(cases).join(", ")}`);
   check(binary && builtSite, "CUBESTORY_BINARY and CUBESTORY_WEB_SITE must be set (./run test sets them)");
   const fixture = path.join(source, "tests/fixtures/story");
-  const site = makeSite([["story-fixture", fixture, null], ["broken-story", fixture, "scenes/main.yaml"]]);
+  const site = makeSite([
+    ["story-fixture", fixture, null],
+    // A file the list names and the site lacks (deleted after listing).
+    ["broken-story", fixture, (dir) => fs.rmSync(path.join(dir, "scenes/main.yaml"))],
+    // A scene file that does not parse: the parser's exception must reach the engine's report.
+    ["bad-yaml-story", fixture, (dir) => fs.appendFileSync(path.join(dir, "scenes/main.yaml"), "\n  - [unclosed\n")],
+  ]);
   const { server, url } = await serve(site);
   const browser = await Browser.launch();
   try {
