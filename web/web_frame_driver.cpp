@@ -39,6 +39,10 @@ engine::ScreenOrientation OrientationFromPage(int code, int width, int height) {
 EM_JS(void, AskOrientationLock, (int portrait), {
   if (Module.cubestoryLockOrientation) Module.cubestoryLockOrientation(portrait ? "portrait" : "landscape");
 });
+// The page hands over its size, pixel ratio and orientation now (through cubestory_viewport).
+EM_JS(void, AskForViewport, (), {
+  if (Module.cubestorySendViewport) Module.cubestorySendViewport();
+});
 EM_JS(void, FlushDataFolder, (), {
   if (Module.cubestoryFlushData) Module.cubestoryFlushData();
 });
@@ -65,6 +69,8 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
   renderer_ = std::make_unique<WebRenderer>();
   if (!renderer_->Init(platform, error)) return false;
   audio_ = std::make_unique<WebAudio>();
+  // The screen is the page's before the first scene loads, so creation calls see its shape.
+  AskForViewport();
   if (!scripted_) {
     // The plugin's screens (permission requests, the app's dialogues, the recording consent) in
     // the page, answered by the player; the choices are kept in DATA/permissions.json. The

@@ -179,6 +179,8 @@ const cases = {
   async bundled_app_to_a_choice({ page, url }) {
     await page.goto(url + "?script=tests/to_first_page.yaml");
     await page.waitForLine(/chose left "Carry the star into the woods"/, 90);
+    // The lines of one frame reach the console one by one: the last one awaited before the order.
+    await page.waitForLine(/page Woods/, 10);
     inOrder(page, [/Set To Run mode/, /Process Should Done/, /cube found/, /page Garden \(narration/,
       /options: left "Carry the star into the woods", right "Ask the old owl for help"/,
       /chose left "Carry the star into the woods" by the script's choose event/, /page Woods/]);

@@ -489,6 +489,7 @@
       setTimeout(() => prefetch(Module.cubestoryLater || []), 0);
     },
     cubestoryFlushData: flushData,
+    cubestorySendViewport() { lastViewport = ""; layout(); },
     cubestoryLockOrientation: lockOrientation,
     cubestoryStartRecording: startRecording,
     cubestoryStopRecording: stopRecording,
