@@ -52,8 +52,8 @@ std::optional<CameraIntrinsics> CameraIntrinsics::Load(const std::string& path, 
     // tall as wide, a centre outside the picture.
     const double fx = c.matrix(0, 0), fy = c.matrix(1, 1), cx = c.matrix(0, 2), cy = c.matrix(1, 2);
     if (fx < width * 0.04 || fx > width * 30 || fy / fx < 0.5 || fy / fx > 2 || cx < 0 || cx > width ||
-        cy < 0 || cy > height || c.matrix(0, 1) != 0 || c.matrix(1, 0) != 0 || c.matrix(2, 0) != 0 ||
-        c.matrix(2, 1) != 0 || c.matrix(2, 2) != 1) {
+        cy < 0 || cy > height || std::abs(c.matrix(0, 1)) > 0.01 * fx || c.matrix(1, 0) != 0 ||
+        c.matrix(2, 0) != 0 || c.matrix(2, 1) != 0 || std::abs(c.matrix(2, 2) - 1) > 1e-6) {
       error = path + ": camera_matrix does not describe a camera for " + std::to_string(width) + "x" +
               std::to_string(height) + " frames (focal lengths " + std::to_string(fx) + ", " +
               std::to_string(fy) + ", centre " + std::to_string(cx) + ", " + std::to_string(cy) +
