@@ -217,11 +217,18 @@ const cases = {
     check(/down "Follow the silver moth"/.test(again.text), "the reload forgot the helped star: " + again.text);
   },
 
-  // Another content folder served beside the site.
+  // Another content folder served beside the site; one whose file list names paths out of the
+  // folder plays without them.
   async second_content_folder({ page, url }) {
     await page.goto(url + "?content=story-fixture/");
     await page.waitForLine(/page Gate \(narration 1\.5 s\)/, 60);
     await page.waitForLine(/"A gate stands at the edge of the wood\."/, 5);
+    await page.goto(url + "?content=outside-story/");
+    await page.waitForLine(/page Gate \(narration 1\.5 s\)/, 60);
+    const warnings = page.console.filter((c) => /is not a file of the folder; left out/.test(c.text));
+    check(warnings.length === 2, "the entries out of the folder were not refused:\n" + page.consoleText());
+    check(!(await page.evaluate("FS.analyzePath('/data/prefs.store').exists && FS.stat('/data/prefs.store').size === 5")),
+      "a listed path out of the folder replaced the preference store");
   },
 
   // Content that cannot load says so in the page, with the file, instead of a blank canvas.
@@ -253,6 +260,12 @@ async function main() {
     ["story-fixture", fixture, null],
     // A file the list names and the site lacks (deleted after listing).
     ["broken-story", fixture, (dir) => fs.rmSync(path.join(dir, "scenes/main.yaml"))],
+    // A file list naming a path out of the folder (over the data folder): left out, the rest plays.
+    ["outside-story", fixture, (dir) => {
+      const list = JSON.parse(fs.readFileSync(path.join(dir, "files.json"), "utf8"));
+      list.files.push(["../../data/prefs.store", 5], ["scenes/../../x", 1]);
+      fs.writeFileSync(path.join(dir, "files.json"), JSON.stringify(list));
+    }],
     // A scene file that does not parse: the parser's exception must reach the engine's report.
     ["bad-yaml-story", fixture, (dir) => fs.appendFileSync(path.join(dir, "scenes/main.yaml"), "\n  - [unclosed\n")],
   ]);

@@ -390,6 +390,15 @@
     if (!listResponse.ok)
       throw new Error(`No content folder at ${contentBase.href}: its file list ${listUrl.href} gave HTTP ${listResponse.status} ${listResponse.statusText}`);
     const list = await listResponse.json();
+    // The list is downloaded: each entry must name a file inside the folder (relative, no "." or
+    // ".." parts) with a size, or the page would lay files out elsewhere, over the data folder say.
+    if (!list || !Array.isArray(list.files)) throw new Error(`${listUrl.href} is not a file list`);
+    list.files = list.files.filter((entry) => {
+      const ok = Array.isArray(entry) && typeof entry[0] === "string" && Number.isInteger(entry[1]) && entry[1] >= 0 &&
+        entry[0].split("/").every((part) => part !== "" && part !== "." && part !== "..") && !entry[0].includes("\\");
+      if (!ok) console.warn(`Warning: ${listUrl.href}: entry ${JSON.stringify(entry)} is not a file of the folder; left out`);
+      return ok;
+    });
     // The start's files are fetched at once, while the program downloads and compiles.
     const early = new Map();
     for (const [path] of list.files)
