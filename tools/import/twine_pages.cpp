@@ -269,7 +269,8 @@ std::string SafePageName(const std::string& passageName) {
   std::string out;
   bool raise = true;
   for (unsigned char c : passageName) {
-    if (std::isalnum(c) || c == '_' || c == '-') {
+    // A name that starts with '-' would read as an option to the tools an author runs on it.
+    if (std::isalnum(c) || c == '_' || (c == '-' && !out.empty())) {
       if (out.size() >= kMaxPageNameLength) break;
       out += raise ? static_cast<char>(std::toupper(c)) : static_cast<char>(c);
       raise = false;
@@ -277,8 +278,6 @@ std::string SafePageName(const std::string& passageName) {
       raise = true;
     }
   }
-  // A name that starts with '-' would read as an option to the tools an author runs on it.
-  while (!out.empty() && out.front() == '-') out.erase(out.begin());
   return out.empty() ? "Passage" : out;
 }
 
