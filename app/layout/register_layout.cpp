@@ -10,6 +10,7 @@
 #include "app/layout/maintain_physical_size.h"
 #include "app/layout/match_color.h"
 #include "app/layout/page_helper.h"
+#include "app/layout/portrait_layout.h"
 #include "app/layout/scale_with_screen_size.h"
 #include "app/layout/screen_rotation.h"
 #include "app/layout/scroller.h"
@@ -67,6 +68,12 @@ void RegisterLayoutComponents(engine::Registry& r) {
       .Field("scaleMultiplier", &MaintainPhysicalSize::scaleMultiplier)
       .Field("offsetObject", &MaintainPhysicalSize::offsetObject);
   r.Add<MatchColor>().Field("btn", &MatchColor::btn);
+  r.Add<PortraitLayout>()
+      .Field("anchorMin", &PortraitLayout::anchorMin)
+      .Field("anchorMax", &PortraitLayout::anchorMax)
+      .Field("pivot", &PortraitLayout::pivot)
+      .Field("anchoredPosition", &PortraitLayout::anchoredPosition)
+      .Field("sizeDelta", &PortraitLayout::sizeDelta);
   r.Add<ScaleWithScreenSize>().Field("scaleMultiplier", &ScaleWithScreenSize::scaleMultiplier);
   r.Add<Scroller>().Field("speed", &Scroller::speed);
   r.Add<ScreenRotation>()

@@ -25,6 +25,9 @@ float CanvasScaler::ComputeScaleFactor(Vector2 pixels) const {
       case ScreenMatchMode::Shrink:
         scale = std::max(byWidth, byHeight);
         break;
+      case ScreenMatchMode::ShorterSide:
+        scale = std::min(pixels.x, pixels.y) / std::min(ref.x, ref.y);
+        break;
     }
   }
   return std::isfinite(scale) && scale > 0 ? scale : 1.0f;

@@ -7,6 +7,9 @@
 //                         (0 follows the width, 1 the height, between them a geometric blend)
 //     Expand              scale = min(w / refW, h / refH) (the whole reference area stays visible)
 //     Shrink              scale = max(w / refW, h / refH) (the reference area fills the screen)
+//     ShorterSide         scale = min(w, h) / min(refW, refH): the screen's shorter side stands for
+//                         the reference's, so a UI keeps its size in either hold of a device (its
+//                         layout, not its scale, takes the turn)
 // A reference or screen size that is not positive, or a result that is not a positive number,
 // gives 1, so a canvas never collapses or divides by zero.
 #include "engine/core/component.h"
@@ -19,7 +22,7 @@ class CanvasScaler : public Behaviour {
 
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink, ShorterSide };
 
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.0f;

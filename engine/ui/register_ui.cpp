@@ -33,7 +33,8 @@ void RegisterUiComponents(Registry& r) {
   r.Enum<CanvasScaler::ScreenMatchMode>(
       {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
        {"Expand", CanvasScaler::ScreenMatchMode::Expand},
-       {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
+       {"Shrink", CanvasScaler::ScreenMatchMode::Shrink},
+       {"ShorterSide", CanvasScaler::ScreenMatchMode::ShorterSide}});
   r.Enum<ImageType>({{"Simple", ImageType::Simple},
                      {"Sliced", ImageType::Sliced},
                      {"Tiled", ImageType::Tiled},

@@ -35,6 +35,11 @@ TEST(CanvasScalerTest, ScaleFactorForEachMode) {
       {"match NaN", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, nan, {1280, 720}, 1, {1920, 1080}, 1.5f},
       {"expand", Mode::ScaleWithScreenSize, Match::Expand, 0, {1000, 1000}, 1, {2000, 500}, 0.5f},
       {"shrink", Mode::ScaleWithScreenSize, Match::Shrink, 0, {1000, 1000}, 1, {2000, 500}, 2},
+      // The shorter sides: a phone held either way, and a tablet against a landscape reference.
+      {"shorter side, landscape", Mode::ScaleWithScreenSize, Match::ShorterSide, 0, {1920, 1080}, 1, {2340, 1080}, 1},
+      {"shorter side, portrait", Mode::ScaleWithScreenSize, Match::ShorterSide, 0, {1920, 1080}, 1, {1080, 2340}, 1},
+      {"shorter side, tablet", Mode::ScaleWithScreenSize, Match::ShorterSide, 0, {1920, 1080}, 1, {768, 1024}, 768.0f / 1080},
+      {"shorter side, zero", Mode::ScaleWithScreenSize, Match::ShorterSide, 0, {1920, 1080}, 1, {0, 1024}, 1},
       {"portrait", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {1080, 1920}, 1, {540, 960}, 0.5f},
       {"zero reference", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {0, 720}, 1, {1920, 1080}, 1},
       {"zero screen", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {1280, 720}, 1, {0, 0}, 1},
