@@ -8,6 +8,7 @@
 #include "engine/platform/ar/ar_tracker.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/platform/platform.h"
 #include "frontend/cube/simulated_cube.h"
 #include "tools/camera_driver.h"
@@ -55,9 +56,12 @@ class WindowDriver final : public FrameDriver {
       platform.SetArTracker(std::move(tracker_));
     } else if (cube_.Show(platform, content_)) {
       // Turned by the keys the frame's input holds, before the tracker's next report.
+      // Held for the view's shape, as the AR camera frames it now.
       world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
+        const engine::Camera* camera = engine::Camera::main();
+        const float factor = camera ? SimulatedCube::DistanceFactor(camera->aspect(), camera->fieldOfView) : 1;
         cube_.Step(world.deltaTime(), engine::Input::GetKey("left"), engine::Input::GetKey("right"),
-                   engine::Input::GetKey("up"), engine::Input::GetKey("down"));
+                   engine::Input::GetKey("up"), engine::Input::GetKey("down"), factor);
       });
     }
     return frontEnd_.Start(world, platform, options_, error);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "app/presentation/arrow.h"
+#include "app/presentation/screen_box.h"
 #include "app/presentation/subtitles.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -22,6 +23,9 @@ constexpr int kTopSortingOrder = 32767;
 constexpr float kTextDepth2D = 10;
 // 2D: world units kept free between a side text and the screen edge or the screen's middle.
 constexpr float kTextMargin2D = 0.5f;
+// AR: the share of the screen's shorter side kept free between a side text and the screen's edge
+// (rounded corners and a camera notch take about this much).
+constexpr float kEdgeShare = 0.03f;
 
 engine::Transform* Ancestor(const engine::Component* c, int levels) {
   engine::Transform* t = c ? c->transform() : nullptr;
@@ -236,8 +240,56 @@ void Cube::UpdateAnimations() {
 }
 
 void Cube::LateUpdate() {
-  if (IsArMode()) return;
+  if (IsArMode()) {
+    KeepSidesOnScreen();
+    return;
+  }
   PlaceHolders2D();
+}
+
+void Cube::KeepSidesOnScreen() {
+  struct Side {
+    engine::TextMesh* text;
+    engine::MeshRenderer* rend;
+    engine::GameObject* arrow;
+    engine::SpriteRenderer* arrowSprite;
+    Keep keepX, keepY;  // the edge kept when the text is larger than the screen
+  };
+  const Side sides[4] = {
+      {upText.get(), upTextRend.get(), upArrow.get(), upArrowSprite.get(), Keep::Middle, Keep::High},
+      {downText.get(), downTextRend.get(), downArrow.get(), downArrowSprite.get(), Keep::Middle, Keep::Low},
+      {leftText.get(), leftTextRend.get(), leftArrow.get(), leftArrowSprite.get(), Keep::Low, Keep::Middle},
+      {rightText.get(), rightTextRend.get(), rightArrow.get(), rightArrowSprite.get(), Keep::High, Keep::Middle}};
+  if (!sideHomesTaken_) {
+    for (int i = 0; i < 4; ++i)
+      if (engine::Transform* holder = Ancestor(sides[i].text, 3)) sideHomes_[i] = holder->localPosition();
+    sideHomesTaken_ = true;
+  }
+  engine::Camera* cam = engine::Camera::main();
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float margin = kEdgeShare * std::min(w, h);
+  const ScreenBox room{margin, std::max(margin, Subtitles::subtitleScreenPercentage * h + margin), w - margin,
+                       h - margin};
+  for (int i = 0; i < 4; ++i) {
+    const Side& side = sides[i];
+    engine::Transform* holder = Ancestor(side.text, 3);
+    if (!holder) continue;
+    holder->SetLocalPosition(sideHomes_[i]);
+    if (!cam || !side.rend || side.text->text.empty() || room.width() <= 0 || room.height() <= 0) continue;
+    ScreenBox box;
+    if (!ScreenBoxOf(*side.rend, *cam, &box)) continue;
+    if (side.arrow && side.arrowSprite && side.arrow->activeInHierarchy()) {
+      ScreenBox arrowBox;
+      if (ScreenBoxOf(*side.arrowSprite, *cam, &arrowBox)) box.Include(arrowBox);
+    }
+    const engine::Vector2 shift = ShiftInto(box, room, side.keepX, side.keepY);
+    if (shift.x == 0 && shift.y == 0) continue;
+    // The shift in pixels, as a move in the plane through the holder that faces the camera.
+    const Vector3 at = cam->WorldToScreenPoint(holder->position());
+    if (!(at.z > 0)) continue;
+    const Vector3 moved = cam->ScreenToWorldPoint({at.x + shift.x, at.y + shift.y, at.z});
+    holder->SetPosition(holder->position() + (moved - cam->ScreenToWorldPoint(at)));
+  }
 }
 
 void Cube::PlaceHolders2D() {

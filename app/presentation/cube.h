@@ -90,8 +90,17 @@ class Cube : public engine::Behaviour {
   void PlaceHolders2D();
   // 2D mode: narrows each side text's wrap width to the room the screen leaves it.
   void FitTexts2D(const engine::Camera& cam, float screenWidth);
+  // AR mode: a side text (with its arrow) that would leave the screen is drawn at the screen's
+  // edge instead, above the subtitle panel; its arrow moves with it and still points at its side.
+  // Each frame starts again from where the resource put the side, so nothing drifts.
+  void KeepSidesOnScreen();
+  // 2D mode on an upright screen: where the side texts go (see PlaceHolders2D).
+  void PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const engine::Vector3& o);
 
   // The side texts' wrap widths as the resource gave them (0: none), taken at the first frame;
   // in 2D mode the screen may narrow them, never widen them.
   float authoredWrapUp = 0, authoredWrapDown = 0, authoredWrapLeft = 0, authoredWrapRight = 0;
+  // AR mode: the side holders' local positions as the resource gave them (up, down, left, right).
+  engine::Vector3 sideHomes_[4];
+  bool sideHomesTaken_ = false;
 };

@@ -17,7 +17,10 @@ void RegisterStoryStartComponents(engine::Registry& r) {
       .Field("ObjectsToDelete", &ChangeTo2D::ObjectsToDelete)
       .Method("ArEnabled", &ChangeTo2D::ArEnabled)
       .Method("Change2D", &ChangeTo2D::Change2D);
-  r.Add<CameraOverrides>().Field("Fov_3D", &CameraOverrides::Fov_3D).Field("Fov_2D", &CameraOverrides::Fov_2D);
+  r.Add<CameraOverrides>()
+      .Field("Fov_3D", &CameraOverrides::Fov_3D)
+      .Field("Fov_2D", &CameraOverrides::Fov_2D)
+      .Field("cameraAspect", &CameraOverrides::cameraAspect);
   r.Add<ExtraButtons>().Field("mmtsr", &ExtraButtons::mmtsr);
   // The start page comes as an object argument of the button's binding.
   ExtraButtons::StaticType().AddMethod("resetClick", [](engine::Component& c, const engine::MethodArg& arg) {

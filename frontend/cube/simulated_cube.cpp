@@ -1,5 +1,6 @@
 #include "frontend/cube/simulated_cube.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,8 +45,18 @@ bool SimulatedCube::Show(engine::Platform& platform, const std::string& contentF
   return true;
 }
 
-void SimulatedCube::Step(float deltaTime, bool left, bool right, bool up, bool down) {
+float SimulatedCube::DistanceFactor(float aspect, float verticalDegrees) {
+  if (!(aspect > 0) || !std::isfinite(aspect) || !(verticalDegrees > 0) || !(verticalDegrees < 180)) return 1;
+  constexpr float kHalfDegreeToRadians = 3.14159265f / 360;
+  const float halfVertical = std::tan(verticalDegrees * kHalfDegreeToRadians);
+  const float halfShort = aspect >= 1 ? halfVertical : halfVertical * aspect;
+  const float factor = std::tan(kReferenceShortSideDegrees * kHalfDegreeToRadians) / halfShort;
+  return std::isfinite(factor) && factor > 1 ? factor : 1;
+}
+
+void SimulatedCube::Step(float deltaTime, bool left, bool right, bool up, bool down, float distanceFactor) {
   if (!tracker_) return;
+  factor_ = std::isfinite(distanceFactor) && distanceFactor > 0 ? distanceFactor : 1;
   // As the story's keyboard turner turns a cube: right wins over left, down over up.
   const float step = kDegreesPerSecond * deltaTime;
   const float horizontal = right ? step : left ? -step : 0;
@@ -56,7 +67,7 @@ void SimulatedCube::Step(float deltaTime, bool left, bool right, bool up, bool d
 }
 
 void SimulatedCube::Place() {
-  for (const std::string& name : cubes_) tracker_->SetPose(name, engine::Vector3(tremor_, 0, distance_), rotation_);
+  for (const std::string& name : cubes_) tracker_->SetPose(name, engine::Vector3(tremor_, 0, distance_ * factor_), rotation_);
 }
 
 }  // namespace frontend
