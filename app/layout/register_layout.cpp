@@ -10,6 +10,7 @@
 #include "app/layout/maintain_physical_size.h"
 #include "app/layout/match_color.h"
 #include "app/layout/page_helper.h"
+#include "app/layout/portrait_frame_part.h"
 #include "app/layout/portrait_layout.h"
 #include "app/layout/scale_with_screen_size.h"
 #include "app/layout/screen_rotation.h"
@@ -50,7 +51,10 @@ void RegisterLayoutComponents(engine::Registry& r) {
       .Field("widescreenPosition", &SpriteHelper::widescreenPosition)
       .Field("widescreenScale", &SpriteHelper::widescreenScale)
       .Field("squarePosition", &SpriteHelper::squarePosition)
-      .Field("squareScale", &SpriteHelper::squareScale);
+      .Field("squareScale", &SpriteHelper::squareScale)
+      .Field("portraitLayout", &SpriteHelper::portraitLayout)
+      .Field("portraitPosition", &SpriteHelper::portraitPosition)
+      .Field("portraitScale", &SpriteHelper::portraitScale);
   r.Add<PageHelper>()
       .Field("widescreen", &PageHelper::widescreen)
       .Field("saveCurrentTransforms", &PageHelper::saveCurrentTransforms);
@@ -68,6 +72,13 @@ void RegisterLayoutComponents(engine::Registry& r) {
       .Field("scaleMultiplier", &MaintainPhysicalSize::scaleMultiplier)
       .Field("offsetObject", &MaintainPhysicalSize::offsetObject);
   r.Add<MatchColor>().Field("btn", &MatchColor::btn);
+  r.Enum<FrameHold>({{"Both", FrameHold::Both},
+                     {"LandscapeOnly", FrameHold::LandscapeOnly},
+                     {"PortraitOnly", FrameHold::PortraitOnly}});
+  r.Add<PortraitFramePart>()
+      .Field("position", &PortraitFramePart::position)
+      .Field("scale", &PortraitFramePart::scale)
+      .Field("showIn", &PortraitFramePart::showIn);
   r.Add<PortraitLayout>()
       .Field("anchorMin", &PortraitLayout::anchorMin)
       .Field("anchorMax", &PortraitLayout::anchorMax)

@@ -1,7 +1,9 @@
 #include "app/layout/sprite_helper.h"
 
+#include <cmath>
 #include <vector>
 
+#include "app/layout/portrait_frame.h"
 #include "engine/platform/screen.h"
 
 using engine::Vector3;
@@ -61,6 +63,7 @@ void SpriteHelper::Start() {
     spriteTransform->SetLocalPosition(widescreenPosition);
     spriteTransform->SetLocalScale(widescreenScale);
     Vector3 own = transform()->localScale();
+    authoredLayerScale_ = own.x;
     transform()->SetLocalScale(Vector3::Scale(own, own));
   }
 }
@@ -97,11 +100,22 @@ void SpriteHelper::MirrorSprite() {
 
 void SpriteHelper::Update() {
   aspect = ScreenAspect();
-  if (spriteObj && aspect != previousAspect && !IsArMode()) {
-    float k = (aspect - 1) * kAspectBlend;
-    engine::Transform* spriteTransform = spriteObj->transform();
-    spriteTransform->SetLocalPosition(squarePosition * (1 - k) + widescreenPosition * k);
-    spriteTransform->SetLocalScale(squareScale * (1 - k) + widescreenScale * k);
-  }
+  if (spriteObj && aspect != previousAspect && !IsArMode()) LayOut2D();
   previousAspect = aspect;
+}
+
+void SpriteHelper::LayOut2D() {
+  engine::Transform* spriteTransform = spriteObj->transform();
+  if (aspect < 1) {
+    // On the cube the layer's layout sits under its own scale; in 2D that scale is squared, so
+    // the layout is divided by it once to land where it would on a square frame.
+    const float layer = authoredLayerScale_ != 0 && std::isfinite(authoredLayerScale_) ? authoredLayerScale_ : 1;
+    const float s = PortraitFrameScale(*transform()) / layer;
+    spriteTransform->SetLocalPosition((portraitLayout ? portraitPosition : squarePosition) * s);
+    spriteTransform->SetLocalScale((portraitLayout ? portraitScale : squareScale) * s);
+    return;
+  }
+  float k = (aspect - 1) * kAspectBlend;
+  spriteTransform->SetLocalPosition(squarePosition * (1 - k) + widescreenPosition * k);
+  spriteTransform->SetLocalScale(squareScale * (1 - k) + widescreenScale * k);
 }

@@ -7,6 +7,10 @@
 // has no hard edge. 2D mode: the layer's own scale is squared (so a layer authored at 10 draws at
 // 100) and the sprite blends between the two layouts by the screen's aspect ratio whenever that
 // changes: square at 1:1, widescreen at 16:9, extrapolated beyond (the blend is not clamped).
+// On an upright screen (taller than wide) the blend would run backwards past the square layout
+// and push layers off the picture; there the layer takes the square layout (or its own portrait
+// layout, when `portraitLayout` is set) scaled so that the square frame spans the screen's width
+// (PortraitFrameScale): the picture takes the width and every layer stays where it sits on it.
 //
 // The layouts are scene data; the authoring switches below are kept so scenes load unchanged, but
 // this build has no scene editor and nothing reads them at run time.
@@ -41,6 +45,10 @@ class SpriteHelper : public engine::Behaviour {
   engine::Vector3 widescreenScale = engine::Vector3::one();
   engine::Vector3 squarePosition = engine::Vector3::zero();
   engine::Vector3 squareScale = engine::Vector3::one();
+  // The layer's own layout for an upright screen, in the square layout's units.
+  bool portraitLayout = false;
+  engine::Vector3 portraitPosition = engine::Vector3::zero();
+  engine::Vector3 portraitScale = engine::Vector3::one();
 
   // The blend factor per unit of aspect above 1, close to 1 / (16/9 - 1): 16:9 lands on the
   // widescreen layout up to rounding.
@@ -57,6 +65,7 @@ class SpriteHelper : public engine::Behaviour {
  private:
   void MirrorSprite();
   bool IsArMode();
+  void LayOut2D();
 
   engine::Vector3 previousWidescreenPosition = engine::Vector3::zero();
   engine::Vector3 previousWidescreenScale = engine::Vector3::zero();
@@ -65,4 +74,6 @@ class SpriteHelper : public engine::Behaviour {
   std::optional<Savable> arEnabled;
   float aspect = 1;
   float previousAspect = 1;
+  // The layer's own scale as the content gave it, before 2D mode squared it.
+  float authoredLayerScale_ = 1;
 };

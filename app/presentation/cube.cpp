@@ -27,6 +27,14 @@ constexpr float kTextMargin2D = 0.5f;
 // (rounded corners and a camera notch take about this much).
 constexpr float kEdgeShare = 0.03f;
 
+// The child of `root` that `c` lies under (null when it does not lie under `root`, or is `root`):
+// what the display may move without moving anything outside it.
+engine::Transform* ChildOfRootAbove(const engine::Component* c, const engine::Transform* root) {
+  engine::Transform* t = c ? c->transform() : nullptr;
+  while (t && t->parent() != root) t = t->parent();
+  return t;
+}
+
 engine::Transform* Ancestor(const engine::Component* c, int levels) {
   engine::Transform* t = c ? c->transform() : nullptr;
   for (int i = 0; i < levels && t; ++i) t = t->parent();
@@ -262,7 +270,7 @@ void Cube::KeepSidesOnScreen() {
       {rightText.get(), rightTextRend.get(), rightArrow.get(), rightArrowSprite.get(), Keep::High, Keep::Middle}};
   if (!sideHomesTaken_) {
     for (int i = 0; i < 4; ++i)
-      if (engine::Transform* holder = Ancestor(sides[i].text, 3)) sideHomes_[i] = holder->localPosition();
+      if (engine::Transform* holder = ChildOfRootAbove(sides[i].text, transform())) sideHomes_[i] = holder->localPosition();
     sideHomesTaken_ = true;
   }
   engine::Camera* cam = engine::Camera::main();
@@ -272,7 +280,8 @@ void Cube::KeepSidesOnScreen() {
                        h - margin};
   for (int i = 0; i < 4; ++i) {
     const Side& side = sides[i];
-    engine::Transform* holder = Ancestor(side.text, 3);
+    // The side's part of the display, which carries the text and its arrow.
+    engine::Transform* holder = ChildOfRootAbove(side.text, transform());
     if (!holder) continue;
     holder->SetLocalPosition(sideHomes_[i]);
     if (!cam || !side.rend || side.text->text.empty() || room.width() <= 0 || room.height() <= 0) continue;

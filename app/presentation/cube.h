@@ -92,7 +92,8 @@ class Cube : public engine::Behaviour {
   void FitTexts2D(const engine::Camera& cam, float screenWidth);
   // AR mode: a side text (with its arrow) that would leave the screen is drawn at the screen's
   // edge instead, above the subtitle panel; its arrow moves with it and still points at its side.
-  // Each frame starts again from where the resource put the side, so nothing drifts.
+  // Each frame starts again from where the resource put the side, so nothing drifts. What moves
+  // is the display's own child that holds the text (a side, a flap), never anything above it.
   void KeepSidesOnScreen();
   // 2D mode on an upright screen: where the side texts go (see PlaceHolders2D).
   void PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const engine::Vector3& o);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/app/layout/layout_test_world.h"
 
@@ -141,14 +143,50 @@ INSTANTIATE_TEST_SUITE_P(Screens, SpriteHelperBlendTest,
                                            BlendCase{"SquareKeepsWidescreen", 1080, 1080, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Upright in 2D the layer takes the square layout, scaled so that the square frame (10 units of
+// the page) spans the screen's width at the page: a page 15 units in front of a 49.5-degree camera
+// on a 1080 x 2340 screen is 13.83 x 1080 / 2340 units wide. The layer's own scale, squared in 2D,
+// is divided out once. A layer with a portrait layout of its own takes that instead, scaled alike;
+// turned back to landscape the blend applies again.
+TEST_F(SpriteHelperTest, UprightTwoDTakesTheSquareLayoutScaledToTheScreensWidth) {
+  SetArMode(false);
+  engine::GameObject* cam = world.CreateGameObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({0, 0, -15});
+  cam->AddComponent<engine::Camera>()->fieldOfView = 49.5f;
+  engine::GameObject* page = world.CreateGameObject("Page");
+  SpriteHelper* helper = MakeLayer({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  SpriteHelper* own = MakeLayer({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  own->portraitLayout = true;
+  own->portraitPosition = {-2, 3, 1};
+  own->portraitScale = {0.4f, 0.4f, 0.4f};
+  helper->transform()->SetParent(page->transform(), false);
+  own->transform()->SetParent(page->transform(), false);
+  ASSERT_TRUE(screen().SetSize(1080, 2340));
+  world.Step();
+  const float across = 2 * 15 * std::tan(49.5f / 2 * 3.14159265f / 180) * 1080 / 2340;
+  const float s = across / 10 / 10;  // per square unit, less the layer's own scale of 10
+  EXPECT_TRUE(Near(SpriteOf(helper)->localPosition(), helper->squarePosition * s, 1e-3f));
+  EXPECT_TRUE(Near(SpriteOf(helper)->localScale(), helper->squareScale * s, 1e-4f));
+  EXPECT_TRUE(Near(SpriteOf(own)->localPosition(), own->portraitPosition * s, 1e-3f));
+  EXPECT_TRUE(Near(SpriteOf(own)->localScale(), own->portraitScale * s, 1e-4f));
+  // Drawn at the size it has on the cube (layer 10 x 0.5), times the square frame's scale.
+  EXPECT_NEAR(SpriteOf(helper)->lossyScale().x, 10 * 0.5f * across / 10, 1e-3f);
+
+  ASSERT_TRUE(screen().SetSize(1920, 1080));
+  world.Step();
+  EXPECT_TRUE(Near(SpriteOf(helper)->localPosition(), helper->widescreenPosition, 2e-3f));
+}
+
 TEST_F(SpriteHelperTest, TwoDModeFollowsEveryAspectChangeWithoutClamping) {
   SetArMode(false);
   SpriteHelper* helper = MakeLayer({0, 0, 0}, {0.5f, 0.5f, 0.5f});
   world.Step();
-  // Turned to portrait: k = (1080 / 1920 - 1) * 1.2858429, below zero.
-  ASSERT_TRUE(screen().SetSize(1080, 1920));
+  // Wider than 16:9: k = (2340 / 1080 - 1) * 1.2858429, above one. (Upright screens take the
+  // square layout instead: the next test.)
+  ASSERT_TRUE(screen().SetSize(2340, 1080));
   world.Step();
-  const float k = (1080.0f / 1920.0f - 1) * 1.2858429f;
+  const float k = (2340.0f / 1080.0f - 1) * 1.2858429f;
   engine::Transform* sprite = SpriteOf(helper);
   EXPECT_TRUE(
       Near(sprite->localPosition(), helper->squarePosition * (1 - k) + helper->widescreenPosition * k));

@@ -17,6 +17,7 @@
 #include "engine/content/resource_store.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
+#include "app/presentation/screen_box.h"
 #include "engine/render/camera.h"
 #include "engine/render/register_render.h"
 
@@ -25,6 +26,8 @@ namespace {
 using engine::Vector3;
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+bool Near(const Vector3& a, const Vector3& b) { return (a - b).magnitude() < 1e-3f; }
 
 // A headless run with the real cube resources: platform (screen and preference store), a main
 // camera looking along +z, and one instantiated display.
@@ -249,6 +252,9 @@ TEST_F(CubeDisplayTest, GetWidthMeasuresTheLongerLineWithTheFontsAdvances) {
 TEST_F(CubeDisplayTest, TheArOptionTextsAreLargeAndStayInsideTheirOwnSides) {
   Cube* cube = Make(true);
   ASSERT_NE(cube, nullptr);
+  // From far enough off that every side is on the screen, so the sides sit where the resource
+  // puts them (a side that would leave the screen is drawn at its edge: the next test).
+  camera->transform()->SetPosition({0, 0, -70});
   cube->lockedOpen = true;
   world.Step();
   // The bundled story's longest option texts, wrapped as the page wraps them (25 characters a
@@ -291,6 +297,66 @@ TEST_F(CubeDisplayTest, TheArOptionTextsAreLargeAndStayInsideTheirOwnSides) {
     const auto pageLines = static_cast<size_t>(std::count(text->text.begin(), text->text.end(), '\n')) + 1;
     EXPECT_EQ(text->Layout().lines.size(), pageLines) << "the page's own lines fit, without a stray word left over";
   }
+}
+
+// On an upright phone the cube's side options reach past the screen's edges. Each is drawn inside
+// the screen instead (a margin of 3 % of the shorter side, above the raised subtitle panel), its
+// arrow moved with it and still at its outer end, pointing at its side; the up and down texts,
+// which fit, stay where they were. Turned back to landscape, every side is where it was.
+TEST_F(CubeDisplayTest, ArSideTextsThatWouldLeaveTheScreenAreDrawnAtItsEdgeWithTheirArrows) {
+  Cube* cube = Make(true);
+  ASSERT_NE(cube, nullptr);
+  camera->transform()->SetPosition({0, 0, -70});  // landscape, everything in view
+  cube->lockedOpen = true;
+  world.Step();
+  cube->leftText->text = "Take the path to the\nriver";
+  cube->rightText->text = "Follow the moth into the\nwoods";
+  cube->upText->text = "Up";
+  cube->downText->text = "Down";
+  for (engine::GameObject* arrow : {cube->leftArrow.get(), cube->rightArrow.get()}) arrow->SetActive(true);
+  cube->lockedOpen = false;
+  world.Step();
+  const Vector3 homeUp = cube->upText->transform()->position();
+  const Vector3 homeLeft = cube->leftText->transform()->position();
+  const engine::Quaternion leftArrowTurn = cube->leftArrow->transform()->rotation();
+
+  ASSERT_TRUE(platform->headlessScreen()->SetSize(1080, 2340));
+  camera->transform()->SetPosition({0, 0, -35});
+  camera->fieldOfView = 56;
+  Subtitles::subtitleScreenPercentage = 0.1f;
+  world.Step();
+  const float margin = 0.03f * 1080;
+  auto box = [&](const engine::Renderer* r) {
+    ScreenBox b;
+    EXPECT_TRUE(ScreenBoxOf(*r, *camera, &b));
+    return b;
+  };
+  const struct {
+    const char* side;
+    engine::MeshRenderer* text;
+    engine::GameObject* arrow;
+  } sides[] = {{"left", cube->leftTextRend.get(), cube->leftArrow.get()},
+               {"right", cube->rightTextRend.get(), cube->rightArrow.get()}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.side);
+    const ScreenBox t = box(side.text);
+    const ScreenBox a = box(side.arrow->GetComponent<engine::SpriteRenderer>());
+    EXPECT_GE(std::min(t.minX, a.minX), margin - 0.5f);
+    EXPECT_LE(std::max(t.maxX, a.maxX), 1080 - margin + 0.5f);
+    EXPECT_GE(t.minY, 0.1f * 2340 + margin - 0.5f);
+    if (std::string(side.side) == "left") EXPECT_LT(a.maxX, t.minX + 1) << "the arrow stays past the text's outer end";
+    else EXPECT_GT(a.minX, t.maxX - 1) << "the arrow stays past the text's outer end";
+  }
+  EXPECT_LT(engine::Quaternion::Angle(cube->leftArrow->transform()->rotation(), leftArrowTurn), 1e-3f)
+      << "still pointing at its side";
+  EXPECT_TRUE(Near(cube->upText->transform()->position(), homeUp)) << "a text that fits stays";
+  EXPECT_FALSE(Near(cube->leftText->transform()->position(), homeLeft));
+
+  ASSERT_TRUE(platform->headlessScreen()->SetSize(1920, 1080));
+  camera->fieldOfView = 31.7187f;
+  camera->transform()->SetPosition({0, 0, -70});
+  world.Step();
+  EXPECT_TRUE(Near(cube->leftText->transform()->position(), homeLeft)) << "nothing drifts";
 }
 
 TEST_F(CubeDisplayTest, UnlockPlacesTheSideArrowsPastTheirTextsInArModeOnly) {

@@ -127,6 +127,37 @@ TEST(SimulatedCubeTest, ArrowKeysTurnTheCubeAndItNeverStandsStill) {
   EXPECT_LT(engine::Quaternion::Angle(expected, w.Trackable("Cube")->transform()->rotation()), 0.1f);
 }
 
+// A view whose shorter side spans less than the bundled AR camera's 31.7 degrees holds the cube
+// farther off, by the ratio of the half angles' tangents, so that it takes the same share of that
+// side; a wider or equal one keeps 35 cm. The factor moves the held cube.
+TEST(SimulatedCubeTest, ANarrowViewHoldsTheCubeFartherOff) {
+  const float ref = std::tan(31.7187f / 2 * 3.14159265f / 180);
+  struct Case {
+    const char* label;
+    float aspect, vertical, expected;
+  } cases[] = {
+      {"16:9 sideways", 16.0f / 9, 31.7187f, 1},
+      {"4:3 sideways", 4.0f / 3, 31.7187f, 1},
+      {"upright at 56 degrees, 9 wide to 19.5 tall", 9 / 19.5f, 56,
+       ref / (std::tan(28 * 3.14159265f / 180) * 9 / 19.5f)},
+      {"a wide-angle view", 16.0f / 9, 60, 1},
+      {"no shape", 0, 31.7187f, 1},
+      {"no angle", 1, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(tools::SimulatedCube::DistanceFactor(c.aspect, c.vertical), c.expected, 1e-4f) << c.label;
+
+  test_support::TempFolder content;
+  WriteDataset(content, "1", "0.5");
+  TrackedWorld w(content);
+  tools::SimulatedCube cube;
+  ASSERT_TRUE(cube.Show(*w.platform, content.path().string()));
+  w.StartTracking();
+  cube.Step(w.world.frameTime(), false, false, false, false, 1.25f);
+  w.world.Step();
+  EXPECT_NEAR(w.Trackable("Cube")->transform()->position().z, -35 + 1.25f * 0.35f / 0.072f, 1e-3);
+}
+
 // A story without the SDK has no dataset; nothing is shown, and nothing fails.
 TEST(SimulatedCubeTest, ContentWithoutADatasetShowsNothing) {
   test_support::TempFolder content;
