@@ -13,8 +13,11 @@ float PortraitFrameScale(const engine::Transform& part) {
   while (page->parent() && !page->gameObject()->GetComponent<Page>()) page = page->parent();
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return 1;
-  // The screen's width at the page's depth, in world units, then in the page's own.
-  const float depth = camera->WorldToScreenPoint(page->position()).z;
+  // The screen's width where the page is shown, in world units, then in the page's own. That is
+  // the depth of what holds the page: a preloaded page waits far out of sight under the active one
+  // until it takes its place, and its layers are laid out before it does.
+  const engine::Transform* holder = page->parent() ? page->parent() : page;
+  const float depth = camera->WorldToScreenPoint(holder->position()).z;
   const float w = static_cast<float>(engine::Screen::width());
   const float across = (camera->ScreenToWorldPoint({w, 0, depth}) - camera->ScreenToWorldPoint({0, 0, depth})).magnitude();
   const float pageScale = page->lossyScale().x;

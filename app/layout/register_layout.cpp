@@ -10,7 +10,6 @@
 #include "app/layout/maintain_physical_size.h"
 #include "app/layout/match_color.h"
 #include "app/layout/page_helper.h"
-#include "app/layout/portrait_frame_part.h"
 #include "app/layout/portrait_layout.h"
 #include "app/layout/scale_with_screen_size.h"
 #include "app/layout/screen_rotation.h"
@@ -72,13 +71,6 @@ void RegisterLayoutComponents(engine::Registry& r) {
       .Field("scaleMultiplier", &MaintainPhysicalSize::scaleMultiplier)
       .Field("offsetObject", &MaintainPhysicalSize::offsetObject);
   r.Add<MatchColor>().Field("btn", &MatchColor::btn);
-  r.Enum<FrameHold>({{"Both", FrameHold::Both},
-                     {"LandscapeOnly", FrameHold::LandscapeOnly},
-                     {"PortraitOnly", FrameHold::PortraitOnly}});
-  r.Add<PortraitFramePart>()
-      .Field("position", &PortraitFramePart::position)
-      .Field("scale", &PortraitFramePart::scale)
-      .Field("showIn", &PortraitFramePart::showIn);
   r.Add<PortraitLayout>()
       .Field("anchorMin", &PortraitLayout::anchorMin)
       .Field("anchorMax", &PortraitLayout::anchorMax)

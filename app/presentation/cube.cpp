@@ -309,6 +309,20 @@ void Cube::PlaceHolders2D() {
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
   const float p = Subtitles::subtitleScreenPercentage;
+  const engine::TextMesh* texts[4] = {upText.get(), downText.get(), leftText.get(), rightText.get()};
+  if (!sideScalesTaken_) {
+    for (int i = 0; i < 4; ++i)
+      if (engine::Transform* holder = Ancestor(texts[i], 3)) sideScales_[i] = holder->localScale();
+    sideScalesTaken_ = true;
+  }
+  // The texts at the scale the resource gives them, or on an upright screen a share of it.
+  const float shrink = h > w ? w / h : 1;
+  for (int i = 0; i < 4; ++i)
+    if (engine::Transform* holder = Ancestor(texts[i], 3)) holder->SetLocalScale(sideScales_[i] * shrink);
+  if (h > w) {
+    PlaceHolders2DPortrait(*cam, w, h, p, o);
+    return;
+  }
   // Left and right halfway between the top of the subtitle panel and the top of the screen, up at
   // the top centre, down just above the subtitle panel.
   const float sideY = p * h * 0.5f + h * 0.5f;
@@ -325,6 +339,26 @@ void Cube::PlaceHolders2D() {
     holder->SetPosition(cam->ScreenToWorldPoint({place.x, place.y, kTextDepth2D}) + o);
   }
   FitTexts2D(*cam, w);
+}
+
+void Cube::PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const Vector3& o) {
+  // The picture takes the screen's width (see PortraitFrameScale), so nothing fits beside it: the
+  // left and right texts sit just under the frame at the screen's left and right edges, where the
+  // arrows inside the frame point; up stays at the top centre and down above the subtitle panel.
+  // The texts keep their size to the screen's shorter side, as everything else does (the view's
+  // height is fixed by its angle, so PlaceHolders2D has scaled them by width / height).
+  const float sideY = h * 0.5f - w * 0.5f - w * 0.08f;
+  const struct {
+    const engine::TextMesh* text;
+    float x, y;
+  } places[] = {{leftText.get(), 0, sideY}, {rightText.get(), w, sideY}, {upText.get(), w * 0.5f, h},
+                {downText.get(), w * 0.5f, p * h}};
+  for (const auto& place : places) {
+    engine::Transform* holder = Ancestor(place.text, 3);
+    if (!holder) continue;
+    holder->SetPosition(cam.ScreenToWorldPoint({place.x, place.y, kTextDepth2D}) + o);
+  }
+  FitTexts2D(cam, w);
 }
 
 void Cube::FitTexts2D(const engine::Camera& cam, float screenWidth) {

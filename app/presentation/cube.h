@@ -104,4 +104,7 @@ class Cube : public engine::Behaviour {
   // AR mode: the side holders' local positions as the resource gave them (up, down, left, right).
   engine::Vector3 sideHomes_[4];
   bool sideHomesTaken_ = false;
+  // 2D mode: the side holders' scales as the resource gave them (up, down, left, right).
+  engine::Vector3 sideScales_[4];
+  bool sideScalesTaken_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/presentation/anim_controller.h"
 #include "app/presentation/cube.h"
+#include "app/presentation/portrait_frame_part.h"
 #include "engine/core/registry.h"
 
 // Only the settings the cube resources fill in are registered; what the components find or
@@ -34,4 +35,12 @@ void RegisterPresentationComponents(engine::Registry& r) {
       .Field("blackFade", &Cube::blackFade)
       .Method("RunOnUnlock", &Cube::RunOnUnlock)
       .Method("UpdateAnimations", &Cube::UpdateAnimations);
+
+  r.Enum<FrameHold>({{"Both", FrameHold::Both},
+                     {"LandscapeOnly", FrameHold::LandscapeOnly},
+                     {"PortraitOnly", FrameHold::PortraitOnly}});
+  r.Add<PortraitFramePart>()
+      .Field("position", &PortraitFramePart::position)
+      .Field("scale", &PortraitFramePart::scale)
+      .Field("showIn", &PortraitFramePart::showIn);
 }

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, SpriteHelperBlendTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Upright in 2D the layer takes the square layout, scaled so that the square frame (10 units of
-// the page) spans the screen's width at the page: a page 15 units in front of a 49.5-degree camera
+// the page, 11 with its flaps) spans the screen's width at the page: a page 15 units in front of a 49.5-degree camera
 // on a 1080 x 2340 screen is 13.83 x 1080 / 2340 units wide. The layer's own scale, squared in 2D,
 // is divided out once. A layer with a portrait layout of its own takes that instead, scaled alike;
 // turned back to landscape the blend applies again.
@@ -165,13 +165,13 @@ TEST_F(SpriteHelperTest, UprightTwoDTakesTheSquareLayoutScaledToTheScreensWidth)
   ASSERT_TRUE(screen().SetSize(1080, 2340));
   world.Step();
   const float across = 2 * 15 * std::tan(49.5f / 2 * 3.14159265f / 180) * 1080 / 2340;
-  const float s = across / 10 / 10;  // per square unit, less the layer's own scale of 10
+  const float s = across / 11 / 10;  // per square unit, less the layer's own scale of 10
   EXPECT_TRUE(Near(SpriteOf(helper)->localPosition(), helper->squarePosition * s, 1e-3f));
   EXPECT_TRUE(Near(SpriteOf(helper)->localScale(), helper->squareScale * s, 1e-4f));
   EXPECT_TRUE(Near(SpriteOf(own)->localPosition(), own->portraitPosition * s, 1e-3f));
   EXPECT_TRUE(Near(SpriteOf(own)->localScale(), own->portraitScale * s, 1e-4f));
   // Drawn at the size it has on the cube (layer 10 x 0.5), times the square frame's scale.
-  EXPECT_NEAR(SpriteOf(helper)->lossyScale().x, 10 * 0.5f * across / 10, 1e-3f);
+  EXPECT_NEAR(SpriteOf(helper)->lossyScale().x, 10 * 0.5f * across / 11, 1e-3f);
 
   ASSERT_TRUE(screen().SetSize(1920, 1080));
   world.Step();

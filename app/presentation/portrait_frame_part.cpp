@@ -1,4 +1,4 @@
-#include "app/layout/portrait_frame_part.h"
+#include "app/presentation/portrait_frame_part.h"
 
 #include <cmath>
 
