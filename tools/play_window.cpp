@@ -59,7 +59,7 @@ class WindowDriver final : public FrameDriver {
       // Held for the view's shape, as the AR camera frames it now.
       world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
         const engine::Camera* camera = engine::Camera::main();
-        const float factor = camera ? SimulatedCube::DistanceFactor(camera->aspect(), camera->fieldOfView) : 1;
+        const float factor = camera ? frontend::SimulatedCube::DistanceFactor(camera->aspect(), camera->fieldOfView) : 1;
         cube_.Step(world.deltaTime(), engine::Input::GetKey("left"), engine::Input::GetKey("right"),
                    engine::Input::GetKey("up"), engine::Input::GetKey("down"), factor);
       });

@@ -26,6 +26,8 @@ constexpr float kTextMargin2D = 0.5f;
 // AR: the share of the screen's shorter side kept free between a side text and the screen's edge
 // (rounded corners and a camera notch take about this much).
 constexpr float kEdgeShare = 0.03f;
+// 2D on an upright screen: the share of the screen's width the up text may take, centred.
+constexpr float kUpShareUpright = 0.44f;
 
 // The child of `root` that `c` lies under (null when it does not lie under `root`, or is `root`):
 // what the display may move without moving anything outside it.
@@ -358,10 +360,12 @@ void Cube::PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, f
     if (!holder) continue;
     holder->SetPosition(cam.ScreenToWorldPoint({place.x, place.y, kTextDepth2D}) + o);
   }
-  FitTexts2D(cam, w);
+  // The top corners hold the story's buttons, side by side on an upright screen: the up text
+  // keeps to the middle.
+  FitTexts2D(cam, w, kUpShareUpright);
 }
 
-void Cube::FitTexts2D(const engine::Camera& cam, float screenWidth) {
+void Cube::FitTexts2D(const engine::Camera& cam, float screenWidth, float upShare) {
   const float width = (cam.ScreenToWorldPoint({screenWidth, 0, kTextDepth2D}) -
                        cam.ScreenToWorldPoint({0, 0, kTextDepth2D})).magnitude();
   const struct {
@@ -370,7 +374,7 @@ void Cube::FitTexts2D(const engine::Camera& cam, float screenWidth) {
     float room;  // world units
   } sides[] = {{leftText.get(), authoredWrapLeft, width * 0.5f - 2 * kTextMargin2D},
                {rightText.get(), authoredWrapRight, width * 0.5f - 2 * kTextMargin2D},
-               {upText.get(), authoredWrapUp, width - 2 * kTextMargin2D},
+               {upText.get(), authoredWrapUp, width * upShare - 2 * kTextMargin2D},
                {downText.get(), authoredWrapDown, width - 2 * kTextMargin2D}};
   for (const auto& side : sides) {
     if (!side.text) continue;

@@ -88,8 +88,9 @@ class Cube : public engine::Behaviour {
   bool IsArMode();
   void ReportMissingReferences() const;
   void PlaceHolders2D();
-  // 2D mode: narrows each side text's wrap width to the room the screen leaves it.
-  void FitTexts2D(const engine::Camera& cam, float screenWidth);
+  // 2D mode: narrows each side text's wrap width to the room the screen leaves it (the up text to
+  // `upShare` of the screen's width).
+  void FitTexts2D(const engine::Camera& cam, float screenWidth, float upShare = 1);
   // AR mode: a side text (with its arrow) that would leave the screen is drawn at the screen's
   // edge instead, above the subtitle panel; its arrow moves with it and still points at its side.
   // Each frame starts again from where the resource put the side, so nothing drifts. What moves

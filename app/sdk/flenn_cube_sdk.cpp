@@ -102,8 +102,9 @@ void FlennCubeSDK::EnsureEventSystem() {
 void FlennCubeSDK::Initialize() {
   InitArdex();
   if (engine::CanvasScaler* scaler = canvasScaler.get()) {
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
-    scaler->scaleFactor = kCanvasScaleFactor;
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::ShorterSide;
+    scaler->referenceResolution = engine::Vector2(kCanvasReferenceWidth, kCanvasReferenceHeight);
   }
   RegisterMenuEntries();
   engine::Camera* camera = engine::Camera::main();
@@ -245,14 +246,12 @@ void FlennCubeSDK::FinishHeadsetViewSetup() {
   AddMenuElement(headsetCompatabilityButton, headsetCompatabilityPriority_, false);
 }
 
-void FlennCubeSDK::HandleCanvasScalerOnOrientation(ScreenOrientation orientation) {
-  engine::CanvasScaler* scaler = canvasScaler.get();
-  if (!scaler) return;
-  float w = static_cast<float>(deviceScreenWidth_);
-  float h = static_cast<float>(deviceScreenHeight_);
-  scaler->referenceResolution =
-      orientation == ScreenOrientation::Portrait ? engine::Vector2(w, h) : engine::Vector2(h, w);
-  scaler->matchWidthOrHeight = FlennCubeScreenRotateManager::IsLandscapeMode() ? 0.0f : 1.0f;
+void FlennCubeSDK::HandleCanvasScalerOnOrientation(ScreenOrientation) {
+  // The reference stays the story's: taken from the device's own size, as a turn would set it,
+  // it would cancel the shorter side's scale and draw one canvas unit per pixel on any screen.
+  // The match follows the hold, for a canvas set back to matching width or height.
+  if (engine::CanvasScaler* scaler = canvasScaler.get())
+    scaler->matchWidthOrHeight = FlennCubeScreenRotateManager::IsLandscapeMode() ? 0.0f : 1.0f;
 }
 
 void FlennCubeSDK::SwitchFlashLight() {

@@ -48,7 +48,11 @@ class FlennCubeSDK : public FlennCubeBase {
   static constexpr int kTargetFrameRate = 60;
   static constexpr int kRenderTextureWidth = 1488;
   static constexpr int kRenderTextureHeight = 750;
-  static constexpr float kCanvasScaleFactor = 0.8f;
+  // The overlay canvas is scaled by the screen's shorter side against the story canvases'
+  // reference, so its buttons keep one size to the screen in either hold and stay thumb-sized on
+  // dense phones and tablets (a constant pixel scale would make them 5 mm on a 400 dpi phone).
+  static constexpr float kCanvasReferenceWidth = 1920;
+  static constexpr float kCanvasReferenceHeight = 1080;
   static constexpr float kTabletDiagonalInches = 7.5f;
   static constexpr float kTorchRestoreDelay = 0.1f;
   static constexpr const char* kVideoTextureSlot = "_Texture";

@@ -104,8 +104,9 @@ TEST_F(SdkRootTest, FirstFrameInitializesOnceAndSynchronously) {
   EXPECT_NE(world.Find("EventSystem"), nullptr);
   EXPECT_NE(world.Find("EventSystem")->GetComponent<engine::EventSystem>(), nullptr);
   EXPECT_NE(world.Find("EventSystem")->GetComponent<engine::StandaloneInputModule>(), nullptr);
-  EXPECT_EQ(scaler->uiScaleMode, engine::CanvasScaler::ScaleMode::ConstantPixelSize);
-  EXPECT_FLOAT_EQ(scaler->scaleFactor, 0.8f);
+  EXPECT_EQ(scaler->uiScaleMode, engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  EXPECT_EQ(scaler->screenMatchMode, engine::CanvasScaler::ScreenMatchMode::ShorterSide);
+  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
   auto texture = sdk->GetHeadsetTexture();
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width(), 1488);
@@ -327,15 +328,19 @@ TEST_F(SdkRootTest, ReticleIsMadeOnceAsAChildOfTheCamera) {
   EXPECT_EQ(made->transform()->position(), engine::Vector3(0, 0, -35));
 }
 
+// Turning the phone keeps the overlay's scale (its shorter side is the same either way) and its
+// reference; the match follows the hold.
 TEST_F(SdkRootTest, CanvasScalerFollowsTheOrientation) {
   StartSdk();
+  const float landscapeScale = scaler->ComputeScaleFactor({1920, 1080});
   Hold(ScreenOrientation::Portrait);
   world.Step();
   EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
   EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 1);
+  EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1080, 1920}), landscapeScale);
   Hold(ScreenOrientation::LandscapeRight);
   world.Step();
-  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1080, 1920));
+  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
   EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0);
 }
 

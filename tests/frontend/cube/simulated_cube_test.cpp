@@ -145,12 +145,12 @@ TEST(SimulatedCubeTest, ANarrowViewHoldsTheCubeFartherOff) {
       {"no angle", 1, 0, 1},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(tools::SimulatedCube::DistanceFactor(c.aspect, c.vertical), c.expected, 1e-4f) << c.label;
+    EXPECT_NEAR(frontend::SimulatedCube::DistanceFactor(c.aspect, c.vertical), c.expected, 1e-4f) << c.label;
 
   test_support::TempFolder content;
   WriteDataset(content, "1", "0.5");
   TrackedWorld w(content);
-  tools::SimulatedCube cube;
+  frontend::SimulatedCube cube;
   ASSERT_TRUE(cube.Show(*w.platform, content.path().string()));
   w.StartTracking();
   cube.Step(w.world.frameTime(), false, false, false, false, 1.25f);
