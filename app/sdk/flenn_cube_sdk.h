@@ -48,11 +48,13 @@ class FlennCubeSDK : public FlennCubeBase {
   static constexpr int kTargetFrameRate = 60;
   static constexpr int kRenderTextureWidth = 1488;
   static constexpr int kRenderTextureHeight = 750;
-  // The overlay canvas is scaled by the screen's shorter side against the story canvases'
-  // reference, so its buttons keep one size to the screen in either hold and stay thumb-sized on
-  // dense phones and tablets (a constant pixel scale would make them 5 mm on a 400 dpi phone).
-  static constexpr float kCanvasReferenceWidth = 1920;
-  static constexpr float kCanvasReferenceHeight = 1080;
+  // The overlay canvas is scaled by the screen's shorter side, so its buttons keep one size to
+  // the screen in either hold and stay thumb-sized on dense phones and tablets (a constant pixel
+  // scale would make the 100-unit corner buttons 5 mm on a 400 dpi phone). Against this
+  // reference a phone 1080 pixels across draws 1.25 pixels a unit: its corner buttons and menu
+  // entries 8 mm, the headset picker's rows 6.4 mm tall.
+  static constexpr float kCanvasReferenceWidth = 1536;
+  static constexpr float kCanvasReferenceHeight = 864;
   static constexpr float kTabletDiagonalInches = 7.5f;
   static constexpr float kTorchRestoreDelay = 0.1f;
   static constexpr const char* kVideoTextureSlot = "_Texture";

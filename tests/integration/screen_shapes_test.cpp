@@ -1,7 +1,7 @@
 // The bundled app (content/) drawn offscreen, as `play --screenshot` draws it, on phones held
 // upright and sideways at 19.5:9 and 16:9 and on a 4:3 tablet both ways: the title, the story on
-// the cube with its options open (the window's simulated cube held in view) and the story in 2D
-// mode. Each run is measured from the rectangles the
+// the cube with its options open (the window's simulated cube held in view), the story in 2D
+// mode, and the headset picker opened from the menu. Each run is measured from the rectangles the
 // UI and the cube display compute, not from pixels: no text or button is cut by the screen's edge
 // or truncated in its box, every button is large enough for a thumb, the buttons on the screen
 // keep clear of one another, the cube's side options and the 2D options lie on the screen clear
@@ -306,8 +306,9 @@ Measured Run(const Shape& shape, const Screen& screen) {
   return m;
 }
 
-void Check(const Screen& screen) {
+void Check(const Screen& screen, bool phonesOnly = false) {
   for (const Shape& shape : kShapes) {
+    if (phonesOnly && shape.tablet) continue;
     SCOPED_TRACE(std::string(screen.name) + " on " + shape.name);
     const Measured m = Run(shape, screen);
     ASSERT_TRUE(m.taken) << "the run never reached its last frame";
@@ -345,6 +346,16 @@ TEST(ScreenShapesTest, TheStoryIn2D) {
            MeasurePicture(shape, m);
            MeasureFrame(shape, m);
          }});
+}
+
+// Tablets have no headset picker.
+TEST(ScreenShapesTest, TheHeadsetPickerOpenFromTheMenu) {
+  Check({"picker",
+         std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n" +
+             "  - {at: 5.0, click: {object: SDKCanvas/MenuCorner/MenuButton}}\n"
+             "  - {at: 5.5, click: {object: SDKCanvas/MenuPanel/Slot2/HeadsetPicker}}\n",
+         7.0, {}},
+        true);
 }
 
 }  // namespace

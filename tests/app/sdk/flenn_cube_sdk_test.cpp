@@ -106,7 +106,7 @@ TEST_F(SdkRootTest, FirstFrameInitializesOnceAndSynchronously) {
   EXPECT_NE(world.Find("EventSystem")->GetComponent<engine::StandaloneInputModule>(), nullptr);
   EXPECT_EQ(scaler->uiScaleMode, engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   EXPECT_EQ(scaler->screenMatchMode, engine::CanvasScaler::ScreenMatchMode::ShorterSide);
-  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
+  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1536, 864));
   auto texture = sdk->GetHeadsetTexture();
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width(), 1488);
@@ -335,12 +335,12 @@ TEST_F(SdkRootTest, CanvasScalerFollowsTheOrientation) {
   const float landscapeScale = scaler->ComputeScaleFactor({1920, 1080});
   Hold(ScreenOrientation::Portrait);
   world.Step();
-  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
+  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1536, 864));
   EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 1);
   EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1080, 1920}), landscapeScale);
   Hold(ScreenOrientation::LandscapeRight);
   world.Step();
-  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
+  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1536, 864));
   EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0);
 }
 
