@@ -29,6 +29,10 @@ namespace {
 
 const std::filesystem::path kThumb = sdk_fixture::kFixture / "resources/FlennThumb.bytes";
 
+// The SDK canvas's scale on the 1920 x 1080 phones of these runs: it scales by the screen's
+// shorter side against its reference.
+constexpr float kSdkScale = 1080.0f / FlennCube::FlennCubeSDK::kCanvasReferenceHeight;
+
 // A headset in the library: its thumbnail, and with `supported` a profile (eyes 5 apart).
 void AddHeadset(const std::filesystem::path& data, const std::string& name, bool supported) {
   std::filesystem::create_directories(data / "pbsdkdata/headset/thumb");
@@ -178,11 +182,11 @@ TEST(HeadsetPickerTest, OpenedBeforeTheLibraryIsReadyTheListFillsIn) {
         }
       });
   ASSERT_EQ(p.status, 0) << p.transcript;
-  EXPECT_NEAR(openHeightEarly, 320 * 0.8f, 0.01f) << "the panel's own size, at the SDK canvas's scale";
+  EXPECT_NEAR(openHeightEarly, 320 * kSdkScale, 0.01f) << "the panel's own size, at the SDK canvas's scale";
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(filled.order, (std::vector<std::string>{"Flenn", "Voyager"}));
   EXPECT_EQ(filled.drawn, filled.order);
-  EXPECT_NEAR(filled.panel.height, 320 * 0.8f, 0.01f);
+  EXPECT_NEAR(filled.panel.height, 320 * kSdkScale, 0.01f);
   EXPECT_EQ(sdk_fixture::Problems(p.log), std::vector<std::string>{"71 error: Need to update List!"});
 }
 
@@ -207,14 +211,14 @@ TEST(HeadsetPickerTest, ALongListScrollsAndItsLastRowCanBeChosen) {
   EXPECT_EQ(before.drawn, std::vector<std::string>(before.order.begin(), before.order.begin() + 4));
   const std::string last = before.order.back();
 
-  // Up by two rows (160 canvas units at the SDK canvas's 0.8): the last row takes the place the
+  // Up by two rows (160 canvas units at the SDK canvas's scale): the last row takes the place the
   // fourth had.
   const engine::Vector2 from = before.rows[before.order[3]].center();
   PickerView after;
   std::string chosen;
   std::ostringstream drag;
   drag << "  - {at: 4.0, drag: {from: [" << from.x << ", " << from.y << "], to: [" << from.x << ", "
-       << from.y + 2 * 80 * 0.8f << "], for: 0.3}}\n";
+       << from.y + 2 * 80 * kSdkScale << "], for: 0.3}}\n";
   sdk_fixture::Played second = sdk_fixture::PlayIn(
       data, "stop: {seconds: 5.2}\n" + start + drag.str() + Tap(from, 4.6), [&](engine::World& world) {
         if (world.time() > 4.5f && world.time() < 4.55f) after = SeePicker(world, kRows);
