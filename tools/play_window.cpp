@@ -58,10 +58,9 @@ class WindowDriver final : public FrameDriver {
       // Turned by the keys the frame's input holds, before the tracker's next report.
       // Held for the view's shape, as the AR camera frames it now.
       world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
-        const engine::Camera* camera = engine::Camera::main();
-        const float factor = camera ? frontend::SimulatedCube::DistanceFactor(camera->aspect(), camera->fieldOfView) : 1;
         cube_.Step(world.deltaTime(), engine::Input::GetKey("left"), engine::Input::GetKey("right"),
-                   engine::Input::GetKey("up"), engine::Input::GetKey("down"), factor);
+                   engine::Input::GetKey("up"), engine::Input::GetKey("down"),
+                   frontend::SimulatedCube::DistanceFactorFor(engine::Camera::main()));
       });
     }
     return frontEnd_.Start(world, platform, options_, error);

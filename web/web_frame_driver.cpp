@@ -10,6 +10,7 @@
 #include "engine/input/input_source.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/prefs/preference_store.h"
 #include "web/fetch_http_service.h"
 #include "web/web_audio.h"
@@ -88,11 +89,13 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
     if (!painter_->Init(error)) return false;
   }
   FollowViewport();
-  // Without a camera the cube of the content's dataset stands in view, turned by the arrow keys.
+  // Without a camera the cube of the content's dataset stands in view, turned by the arrow keys,
+  // held farther off for a phone held upright (see SimulatedCube).
   if (cube_.Show(platform, "content")) {
     world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
       cube_.Step(world.deltaTime(), engine::Input::GetKey("left"), engine::Input::GetKey("right"),
-                 engine::Input::GetKey("up"), engine::Input::GetKey("down"));
+                 engine::Input::GetKey("up"), engine::Input::GetKey("down"),
+                 frontend::SimulatedCube::DistanceFactorFor(engine::Camera::main()));
     });
   }
   renderHook_ = world.AddFrameHook(engine::FramePhase::Render, [this] {

@@ -9,6 +9,7 @@
 #include "engine/platform/ar/dataset_description.h"
 #include "engine/platform/ar/simulated_ar_tracker.h"
 #include "engine/platform/platform.h"
+#include "engine/render/camera.h"
 
 namespace frontend {
 
@@ -52,6 +53,10 @@ float SimulatedCube::DistanceFactor(float aspect, float verticalDegrees) {
   const float halfShort = aspect >= 1 ? halfVertical : halfVertical * aspect;
   const float factor = std::tan(kReferenceShortSideDegrees * kHalfDegreeToRadians) / halfShort;
   return std::isfinite(factor) && factor > 1 ? factor : 1;
+}
+
+float SimulatedCube::DistanceFactorFor(const engine::Camera* camera) {
+  return camera ? DistanceFactor(camera->aspect(), camera->fieldOfView) : 1;
 }
 
 void SimulatedCube::Step(float deltaTime, bool left, bool right, bool up, bool down, float distanceFactor) {

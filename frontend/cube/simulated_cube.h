@@ -17,6 +17,7 @@
 #include "engine/math/quaternion.h"
 
 namespace engine {
+class Camera;
 class Platform;
 class SimulatedArTracker;
 }  // namespace engine
@@ -35,6 +36,8 @@ class SimulatedCube {
   // wide with `verticalDegrees` of vertical field of view: 1 unless its shorter side spans less
   // than the reference.
   static float DistanceFactor(float aspect, float verticalDegrees);
+  // The same for the view `camera` draws now (1 without a camera).
+  static float DistanceFactorFor(const engine::Camera* camera);
 
   // Reads `contentFolder`/resources/FlennCube.xml ("content" when empty) and puts its cube
   // targets in view. False, and nothing shown, when the platform's tracker is not the simulated

@@ -68,9 +68,8 @@ class OffscreenDriver final : public tools::FrameDriver {
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
     if (cube_.Show(platform, kContent.string()))
       world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
-        const engine::Camera* camera = engine::Camera::main();
         cube_.Step(world.deltaTime(), false, false, false, false,
-                   camera ? frontend::SimulatedCube::DistanceFactor(camera->aspect(), camera->fieldOfView) : 1);
+                   frontend::SimulatedCube::DistanceFactorFor(engine::Camera::main()));
       });
     return frontEnd_.Start(world, platform, options_, error);
   }
