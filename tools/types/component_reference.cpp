@@ -1,6 +1,7 @@
 #include "tools/types/component_reference.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/component.h"
 
@@ -24,6 +25,8 @@ TypeReference Describe(const engine::Registry& registry, const engine::Component
   TypeReference t;
   t.name = ct.type->name();
   t.base = ct.type->base() ? ct.type->base()->name() : "";
+  t.group = GroupOf(t.name);
+  t.description = DescriptionOf(t.name);
   std::unique_ptr<engine::Component> defaults = ct.create();
   // Own fields first, then each base's, as the loader looks them up.
   for (const engine::TypeInfo* type = ct.type; type; type = type->base()) {
@@ -37,9 +40,14 @@ TypeReference Describe(const engine::Registry& registry, const engine::Component
       f.from = type->name();
       if (field.members) f.members = field.members();
       f.defaultValue = ContentForm(f, field.dump(*defaults));
+      FieldGuide guide = FieldGuideOf(t.name, f.name);
+      if (!*guide.description) guide = FieldGuideOf(f.from, f.name);
+      f.description = guide.description;
+      f.runtime = guide.runtime;
       t.fields.push_back(std::move(f));
     }
   }
+  std::stable_partition(t.fields.begin(), t.fields.end(), [](const FieldReference& f) { return !f.runtime; });
   return t;
 }
 
@@ -55,6 +63,9 @@ std::vector<TypeReference> ComponentTypes(const engine::Registry& registry) {
   std::vector<TypeReference> out;
   for (const auto& name : registry.TypeNames())
     if (const engine::ComponentType* ct = registry.Find(name); ct && ct->create) out.push_back(Describe(registry, *ct));
+  std::stable_sort(out.begin(), out.end(), [](const TypeReference& a, const TypeReference& b) {
+    return std::make_pair(a.group, RankOf(a.name)) < std::make_pair(b.group, RankOf(b.name));
+  });
   return out;
 }
 
@@ -64,15 +75,24 @@ std::optional<TypeReference> ComponentTypeNamed(const engine::Registry& registry
   return Describe(registry, *ct);
 }
 
+std::string GroupHeading(TypeGroup group) { return std::string("== ") + GroupTitle(group) + " ==\n"; }
+
 std::string TypeText(const TypeReference& type) {
   std::string s = type.name + (type.base.empty() ? "" : " : " + type.base) + "\n";
+  if (!type.description.empty()) s += "  " + type.description + "\n";
   if (type.fields.empty()) s += "  (no fields)\n";
+  // One column width over both parts, so a field reads the same wherever it is listed.
   size_t nameWidth = 0, kindWidth = 0;
   for (const auto& f : type.fields) {
     nameWidth = std::max(nameWidth, f.name.size());
     kindWidth = std::max(kindWidth, f.kind.size());
   }
+  bool runtimePart = false;
   for (const auto& f : type.fields) {
+    if (f.runtime && !runtimePart) {
+      s += "  run-time state (the app sets it while playing; content leaves it out):\n";
+      runtimePart = true;
+    }
     std::string line = "  " + f.name + std::string(nameWidth - f.name.size() + 2, ' ') + f.kind;
     if (!f.defaultValue.empty() || f.from != type.name || !f.members.empty())
       line += std::string(kindWidth - f.kind.size() + 2, ' ');
@@ -85,6 +105,7 @@ std::string TypeText(const TypeReference& type) {
     if (f.from != type.name) line += " [from " + f.from + "]";
     while (!line.empty() && line.back() == ' ') line.pop_back();
     s += line + "\n";
+    if (!f.description.empty()) s += "      " + f.description + "\n";
   }
   return s;
 }
@@ -97,21 +118,42 @@ std::string ComponentsMarkdown(const std::vector<TypeReference>& types) {
       "value each takes (see the value table in [content-format.md](content-format.md)) and the\n"
       "value a component has when the file does not set it. Fields of a base type are accepted on\n"
       "every type derived from it. Every behaviour also has `enabled` (bool, default true). Lists\n"
-      "start empty and references start as none.\n\n";
-  for (const auto& t : types) s += "- [" + t.name + "](#" + [&] {
-      std::string anchor;
-      for (char c : t.name) anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return anchor;
-    }() + ")\n";
+      "start empty and references start as none.\n\n"
+      "The story's own types come first, then what a page shows and plays, then what a scene of\n"
+      "one's own needs around the pages; the SDK's and the shell's internals, which the bundled\n"
+      "scenes use as they are, come last (`cubestory types` leaves them out, `types --all` lists\n"
+      "them). Run-time state is listed apart: the app sets it while it plays, and content leaves it\n"
+      "out.\n";
+  auto anchorOf = [](const std::string& name) {
+    std::string anchor;
+    for (char c : name) anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return anchor;
+  };
+  std::optional<TypeGroup> listed;
   for (const auto& t : types) {
+    if (listed != t.group) s += std::string("\n") + GroupTitle(t.group) + ":\n\n";
+    listed = t.group;
+    s += "- [" + t.name + "](#" + anchorOf(t.name) + ")" + (t.description.empty() ? "" : ": " + t.description) + "\n";
+  }
+  std::optional<TypeGroup> group;
+  for (const auto& t : types) {
+    if (group != t.group) s += std::string("\n# ") + GroupTitle(t.group) + "\n";
+    group = t.group;
     s += "\n## " + t.name + "\n\n";
+    if (!t.description.empty()) s += t.description + "\n\n";
     if (!t.base.empty()) s += "Base: " + t.base + ".\n\n";
     if (t.fields.empty()) {
       s += "No fields.\n";
       continue;
     }
-    s += "| field | kind | default |\n|---|---|---|\n";
+    bool runtimePart = false;
+    s += "| field | kind | default | what it is |\n|---|---|---|---|\n";
     for (const auto& f : t.fields) {
+      if (f.runtime && !runtimePart) {
+        s += "\nRun-time state (the app sets it while playing; content leaves it out):\n\n"
+             "| field | kind | default | what it is |\n|---|---|---|---|\n";
+        runtimePart = true;
+      }
       std::string kind = "`" + f.kind + "`";
       if (!f.members.empty()) {
         std::string all;
@@ -119,7 +161,8 @@ std::string ComponentsMarkdown(const std::vector<TypeReference>& types) {
         kind += ": " + all;
       }
       std::string name = "`" + f.name + "`" + (f.from != t.name ? " (from " + f.from + ")" : "");
-      s += "| " + Cell(name) + " | " + Cell(kind) + " | " + Cell(f.defaultValue.empty() ? "" : "`" + f.defaultValue + "`") + " |\n";
+      s += "| " + Cell(name) + " | " + Cell(kind) + " | " + Cell(f.defaultValue.empty() ? "" : "`" + f.defaultValue + "`") + " | " +
+           Cell(f.description) + " |\n";
     }
   }
   return s;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
+#include "tools/types/type_guide.h"
 
 namespace tools {
 
@@ -17,19 +18,26 @@ struct FieldReference {
   std::string defaultValue;  // as a content file would write it; empty for lists and references
   std::string from;          // the type that declares it
   std::vector<std::string> members;  // enum kinds: the names a file may give
+  std::string description;           // one line; empty where the guide has none
+  bool runtime = false;              // state the app fills in while it plays, not content's to set
 };
 
 struct TypeReference {
   std::string name;
   std::string base;
-  std::vector<FieldReference> fields;
+  TypeGroup group = TypeGroup::Internal;
+  std::string description;
+  std::vector<FieldReference> fields;  // the fields an author sets first, then run-time state
 };
 
-// Every type content can place, by name; `enabled` of every behaviour is left out (see the notes).
+// Every type content can place: the story's types first, the SDK's internals last, by name
+// within a group; `enabled` of every behaviour is left out (see the notes).
 std::vector<TypeReference> ComponentTypes(const engine::Registry& registry);
 std::optional<TypeReference> ComponentTypeNamed(const engine::Registry& registry, const std::string& name);
 
-// Plain text for the terminal, and the Markdown of docs/components.md.
+// Plain text for the terminal (a group's title line comes from GroupHeading), and the Markdown
+// of docs/components.md.
+std::string GroupHeading(TypeGroup group);
 std::string TypeText(const TypeReference& type);
 std::string ComponentsMarkdown(const std::vector<TypeReference>& types);
 

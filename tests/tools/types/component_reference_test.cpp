@@ -51,6 +51,63 @@ TEST(ComponentReferenceTest, FieldsCarryTheirKindsDefaultsMembersAndOrigin) {
   EXPECT_FALSE(tools::ComponentTypeNamed(Registered(), "OptionLogic")) << "abstract: content cannot place it";
 }
 
+TEST(ComponentReferenceTest, TheStoryComesFirstAndTheInternalsLast) {
+  std::vector<tools::TypeReference> types = tools::ComponentTypes(Registered());
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front().name, "Page");
+  EXPECT_EQ(types[1].name, "Option");
+  EXPECT_TRUE(std::is_sorted(types.begin(), types.end(), [](const auto& a, const auto& b) { return a.group < b.group; }));
+  for (const char* internal : {"FlennCubeSDK", "IntroSequencer", "HeadsetEyeCanvas"}) {
+    auto t = tools::ComponentTypeNamed(Registered(), internal);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->group, tools::TypeGroup::Internal) << internal;
+  }
+  EXPECT_EQ(tools::ComponentTypeNamed(Registered(), "SpriteHelper")->group, tools::TypeGroup::Presentation);
+}
+
+// A type or field added without its line shows up here, not as a blank in the reference.
+TEST(ComponentReferenceTest, EveryTypeAndEveryFieldAnAuthorMeetsHasItsLine) {
+  for (const auto& t : tools::ComponentTypes(Registered())) {
+    EXPECT_FALSE(t.description.empty()) << t.name << " has no description";
+    if (t.group == tools::TypeGroup::Internal) continue;
+    for (const auto& f : t.fields) EXPECT_FALSE(f.description.empty()) << t.name << "." << f.name << " has no description";
+  }
+}
+
+TEST(ComponentReferenceTest, RunTimeStateIsListedAfterTheFieldsAnAuthorSets) {
+  struct Case {
+    const char* type;
+    std::vector<std::string> authored;  // some of them
+    std::vector<std::string> runtime;   // all of them
+  };
+  const Case cases[] = {
+      {"Option", {"text", "linkedPage", "preferredDirection", "priority", "forceMusicChange"}, {"optionLogic", "unlocked"}},
+      {"OptionIf", {"compareToInt", "operation", "variableName", "savableType"}, {"parentOption"}},
+      {"Page", {"subtitleEnglish", "start", "force2D", "optionDelay", "trackOnce"},
+       {"variables", "options", "upOption", "downOption", "leftOption", "rightOption", "leftPage", "rightPage", "upPage",
+        "downPage", "viewingAngle", "upLoaded", "downLoaded", "leftLoaded", "rightLoaded", "audioSource", "cube",
+        "previousPosition", "timeSinceTrack", "optionTimer", "optionsUnlocked", "forceMusicChange"}},
+      {"Music", {"music", "ambience", "changeMusic"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto type = tools::ComponentTypeNamed(Registered(), c.type);
+    ASSERT_TRUE(type);
+    std::vector<std::string> authored, runtime;
+    bool seenRuntime = false;
+    for (const auto& f : type->fields) {
+      (f.runtime ? runtime : authored).push_back(f.name);
+      EXPECT_FALSE(seenRuntime && !f.runtime) << f.name << " is listed after run-time state";
+      seenRuntime = seenRuntime || f.runtime;
+    }
+    for (const auto& name : c.authored) EXPECT_NE(std::find(authored.begin(), authored.end(), name), authored.end()) << name;
+    std::vector<std::string> expected = c.runtime;
+    std::sort(expected.begin(), expected.end());
+    std::sort(runtime.begin(), runtime.end());
+    EXPECT_EQ(runtime, expected);
+  }
+}
+
 TEST(ComponentReferenceTest, TheComponentsDocumentIsCurrent) {
   std::filesystem::path doc = std::filesystem::path(CUBESTORY_SOURCE_DIR) / "docs/components.md";
   EXPECT_EQ(test_support::ReadFileBytes(doc), tools::ComponentsMarkdown(tools::ComponentTypes(Registered())))
