@@ -1,5 +1,6 @@
 // The bundled app (content/) drawn offscreen, as `play --screenshot` draws it, on phones held
-// upright and sideways at 19.5:9 and 16:9 and on a 4:3 tablet both ways: the title, the story on
+// upright and sideways at 19.5:9 and 16:9 and on a 4:3 tablet both ways: the title, the need-a-cube
+// and storage pages, the story on
 // the cube with its options open (the window's simulated cube held in view), the story in 2D
 // mode, and the headset picker opened from the menu. Each run is measured from the rectangles the
 // UI and the cube display compute, not from pixels: no text or button is cut by the screen's edge
@@ -249,23 +250,28 @@ void MeasurePicture(const Shape& shape, Measured& m) {
       m.Fault("layer " + name + " " + Box(b) + " lies outside the picture " + Box(picture));
 }
 
+// A phone past its first start with everything allowed: the title follows the splash.
+const char* const kKnownPhone =
+    "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, WRITE_EXTERNAL_STORAGE: granted, "
+    "RECORD_AUDIO: granted}\n"
+    "prefs: {CubePagePop: \"done\"}\n";
+
 struct Screen {
   const char* name;
   std::string events;
   double seconds;
   std::function<void(engine::World&, const Shape&, Measured&)> measure;
+  std::string phone = kKnownPhone;  // what the phone has allowed and stored before
 };
 
-std::string Script(const Shape& s, double seconds, const std::string& events) {
+std::string Script(const Shape& s, double seconds, const std::string& events, const std::string& phone) {
   std::ostringstream out;
   out << "device: {width: " << s.width << ", height: " << s.height << ", dpi: " << s.dpi << ", orientation: "
       << (s.height > s.width ? "portrait" : "landscapeLeft") << ", model: \"" << s.model
       << "\", platform: android}\n"
       << "network: {reachable: false}\n"
       << "frameTime: 0.1\n"
-      << "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, WRITE_EXTERNAL_STORAGE: granted, "
-         "RECORD_AUDIO: granted}\n"
-      << "prefs: {CubePagePop: \"done\"}\n"
+      << phone
       << "stop: {seconds: " << seconds << "}\n"
       << "events:\n"
       << events;
@@ -282,7 +288,7 @@ Measured Run(const Shape& shape, const Screen& screen) {
   desktop::FrontEndOptions options;
   options.screenshot = (folder / (std::string(screen.name) + "-" + shape.name + ".png")).string();
   OffscreenDriver driver(options);
-  std::ofstream(tmp.path() / "run.yaml") << Script(shape, screen.seconds, screen.events);
+  std::ofstream(tmp.path() / "run.yaml") << Script(shape, screen.seconds, screen.events, screen.phone);
   std::ostringstream transcript, errors;
   tools::RunOptions o;
   o.content = kContent.string();
@@ -326,6 +332,28 @@ TEST(ScreenShapesTest, TheTitle) {
            engine::GameObject* title = world.Find("IntroCanvas/TitleScreen");
            if (!title || !title->activeInHierarchy()) m.Fault("the title is not up");
          }});
+}
+
+// A notice page is up: the first start's need-a-cube page, and the storage page with its two
+// buttons (the camera allowed before, the storage not).
+void ExpectPage(engine::World& world, const char* path, Measured& m) {
+  engine::GameObject* page = world.Find(path);
+  if (!page || !page->activeInHierarchy()) m.Fault(std::string(path) + " is not up");
+}
+
+TEST(ScreenShapesTest, TheNoticePages) {
+  Screen firstStart{"need-a-cube", "  []\n", 2.0,
+                    [](engine::World& world, const Shape&, Measured& m) {
+                      ExpectPage(world, "IntroCanvas/Page_FlennCubeRequired", m);
+                    },
+                    "prefs: {}\n"};
+  Check(firstStart);
+  Screen storage{"storage", std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n", 5.0,
+                 [](engine::World& world, const Shape&, Measured& m) {
+                   ExpectPage(world, "IntroCanvas/Page_PhotoAccess", m);
+                 },
+                 "permissions: {CAMERA: granted}\nprefs: {CubePagePop: \"done\"}\n"};
+  Check(storage);
 }
 
 // The options open about 12 s after the title is left (the garden's narration, less two seconds).
