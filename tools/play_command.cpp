@@ -73,6 +73,9 @@ CommandRunner AddPlayCommand(CLI::App& app) {
       ->check(CLI::IsMember({"headset", "fullscreen"}));
   play->add_option("--page", options->preview.page,
                    "Start at this story page (resources/Pages/NAME.yaml), skipping the intro");
+  play->add_flag("--watch", options->watch,
+                 "Reload the pages, pictures and clips of resources/ when they change on disk; the active page "
+                 "is rebuilt in place");
   return [options, headless, window, dataOption, autoMode, autoOption, seed, seedOption]() -> int {
     RunOptions o = *options;
     if (dataOption->count() > 0 && o.data.empty()) {

@@ -107,7 +107,7 @@ void Page::Activate() {
   _instance = this;
   if (Cube* c = cube.get()) c->lockedOpen = true;
   gameObject()->SetActive(true);
-  ProcessVariables();
+  if (!variablesApplied_) ProcessVariables();
   ProcessOptions();
   if (narration) {
     if (engine::AudioSource* source = audioSource.get()) {
@@ -129,6 +129,27 @@ void Page::Activate() {
     currentPage->SetString(gameObject()->name());
   }
   SaveProgress();
+}
+
+Page* Page::RebuildInPlace(const engine::GameObject& resource) {
+  engine::Transform* was = transform();
+  engine::GameObject* made = world()->Instantiate(resource, was->parent());
+  Page* copy = made->GetComponent<Page>();
+  if (!copy) {
+    world()->DestroyImmediate(made);
+    return nullptr;
+  }
+  made->transform()->SetLocalPosition(was->localPosition());
+  made->transform()->SetLocalRotation(was->localRotation());
+  made->transform()->SetLocalScale(was->localScale());
+  made->SetName(gameObject()->name());
+  copy->start = true;
+  copy->trackOnce = trackOnce;
+  copy->variablesApplied_ = true;
+  for (engine::Ref<Page>* neighbour : {&leftPage, &rightPage, &upPage, &downPage})
+    if (Page* page = neighbour->get()) world()->Destroy(page->gameObject());
+  world()->Destroy(gameObject());
+  return copy;
 }
 
 void Page::SaveProgress() {

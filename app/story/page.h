@@ -80,6 +80,11 @@ class Page : public engine::Behaviour {
   void OnApplicationPause(bool paused) override;
 
   void Activate();
+  // A copy of `resource` (a page resource) takes this active page's place and part: its name,
+  // where it sits, the cube gate; it starts as a start page does, preloading its neighbours
+  // again, and this page and its neighbours go. The story variables stay as they are: the copy
+  // does not apply its variable nodes again (an Add would count twice). Returns the copy.
+  Page* RebuildInPlace(const engine::GameObject& resource);
   void AddOption(Option* newOption);
   void AddVariable(SetVariable* newVariable);
 
@@ -118,6 +123,8 @@ class Page : public engine::Behaviour {
 
   // StartAsync has finished: the cube display is attached and, for a neighbour, it now waits.
   bool loadFinished_ = false;
+  // A rebuilt page: its variable nodes took effect when the page it replaces was activated.
+  bool variablesApplied_ = false;
 };
 
 void RegisterStoryComponents(engine::Registry& registry);

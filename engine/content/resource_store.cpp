@@ -405,6 +405,13 @@ void ResourceStore::Poll() {
   std::erase_if(inFlight_, [](const auto& r) { return r->done_; });
 }
 
+void ResourceStore::Forget(std::string_view path) {
+  const std::string prefix = std::string(path) + "#";
+  std::erase_if(cache_, [&](const auto& entry) {
+    return entry.first.starts_with(prefix) || entry.first.ends_with("#tree");
+  });
+}
+
 void ResourceStore::ReleaseUnusedAssets() {
   // Releasing a sprite can leave its texture unused: repeat until nothing more goes.
   bool released = true;

@@ -98,6 +98,12 @@ class ResourceStore final : public AssetSource {
   // Frees cached assets that nothing outside the store refers to.
   void ReleaseUnusedAssets();
 
+  // The file behind `path` (a resource path, without extension) changed on disk: its cached
+  // forms go, and so does every cached object tree, since a tree holds the assets it names and
+  // would hand out the old ones. Objects already made keep what they hold; the next load reads
+  // the files again.
+  void Forget(std::string_view path);
+
   size_t cachedCount() const { return cache_.size(); }
   // Object tree files parsed so far (for tests of the cache).
   int parseCount() const { return parseCount_; }

@@ -23,6 +23,7 @@
 #include "engine/prefs/preference_store.h"
 #include "app/remote/flenn_conf.h"
 #include "app/story/page.h"
+#include "tools/headless/live_reload.h"
 #include "tools/registration.h"
 
 namespace tools {
@@ -77,6 +78,7 @@ struct HeadlessRun::State {
   std::unique_ptr<Transcript> transcript;
   std::unique_ptr<AutoPlayer> autoPlayer;
   std::unique_ptr<Preview> preview;
+  std::unique_ptr<LiveReload> liveReload;
 };
 
 HeadlessRun::HeadlessRun(RunOptions options) : options_(std::move(options)), state_(std::make_unique<State>()) {}
@@ -84,6 +86,7 @@ HeadlessRun::HeadlessRun(RunOptions options) : options_(std::move(options)), sta
 HeadlessRun::~HeadlessRun() {
   if (state_->previousSink) engine::Log::SetSink(std::move(state_->previousSink));
   // The store holds templates in the world: it goes first, then the world, then the platform.
+  state_->liveReload.reset();
   state_->store.reset();
   state_->world.reset();
   state_->platform.reset();
@@ -264,6 +267,11 @@ bool HeadlessRun::Prepare() {
       return false;
     }
   }
+  // A window looks about four times a second; fixed frames look at every one, so an edit made
+  // between two of them shows in the next.
+  if (options_.watch)
+    st.liveReload = std::make_unique<LiveReload>(world, *st.store,
+                                                 options_.driver && options_.driver->framesInRealTime() ? 15 : 1);
   return true;
 }
 

@@ -61,6 +61,7 @@ struct RunOptions {
   // stop does not apply; --frames still does).
   std::optional<AutoPlayOptions> autoPlay;
   PreviewOptions preview;  // an author's preview: mode (scene), view, page
+  bool watch = false;      // --watch: edits of the resources show at once (live_reload.h)
 };
 
 // The name of the story page that is active now, if any; the story registers it so that a script
