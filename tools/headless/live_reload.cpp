@@ -7,6 +7,7 @@
 #include "engine/assets/font.h"
 #include "engine/content/resource_store.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -156,18 +157,24 @@ void LiveReload::Show(const std::string& problem) {
     bandRect->SetAnchorMin({0, 1});
     bandRect->SetAnchorMax({1, 1});
     bandRect->SetPivot({0.5f, 1});
-    bandRect->SetSizeDelta({0, 96});
+    // The canvas's units are the screen's pixels: the band and its text follow the screen's height.
+    const float unit = std::max(1.0f, static_cast<float>(engine::Screen::height()) / 540.0f);
+    bandRect->SetSizeDelta({0, 64 * unit});
     bandRect->SetAnchoredPosition({0, 0});
-    band->AddComponent<engine::Image>()->color = engine::Color(0.35f, 0.03f, 0.03f, 0.85f);
+    auto* fill = band->AddComponent<engine::Image>();
+    fill->color = engine::Color(0.35f, 0.03f, 0.03f, 0.85f);
+    fill->raycastTarget = false;  // the buttons under it still take presses
     engine::GameObject* textObject = world_.CreateGameObject("Problem");
     textObject->transform()->SetParent(band->transform(), false);
     auto* textRect = textObject->AddComponent<engine::RectTransform>();
     textRect->SetAnchorMin({0, 0});
     textRect->SetAnchorMax({1, 1});
-    textRect->SetSizeDelta({-24, -12});
+    textRect->SetSizeDelta({-24 * unit, -8 * unit});
+    textRect->SetAnchoredPosition({0, 0});
     line = textObject->AddComponent<engine::Text>();
     line->font = AnyFont(store_);
-    line->fontSize = 18;
+    line->fontSize = static_cast<int>(14 * unit);
+    line->raycastTarget = false;
     line->color = engine::Color(1, 0.92f, 0.85f, 1);
     line->alignment = engine::TextAnchor::MiddleLeft;
     line_ = line;
