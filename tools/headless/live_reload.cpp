@@ -1,10 +1,17 @@
 #include "tools/headless/live_reload.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <set>
+#include <typeindex>
 
 #include "app/story/page.h"
+#include "engine/assets/audio_clip.h"
 #include "engine/assets/font.h"
+#include "engine/assets/text_asset.h"
+#include "engine/assets/texture.h"
+#include "engine/content/template_asset.h"
 #include "engine/content/resource_store.h"
 #include "engine/core/world.h"
 #include "engine/platform/screen.h"
@@ -21,6 +28,21 @@ namespace {
 std::string ResourcePathOf(const std::string& file) {
   const std::filesystem::path p(file);
   return (p.parent_path() / p.stem()).generic_string();
+}
+
+// The asset type the store reads a file of this extension as; none for files it never reads
+// (an editor's swap and backup files, notes), which are left alone.
+std::optional<std::type_index> TypeOfFile(const std::string& file) {
+  const std::filesystem::path p(file);
+  if (p.filename().string().starts_with(".")) return std::nullopt;
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == ".yaml") return std::type_index(typeid(engine::TemplateAsset));
+  if (ext == ".wav" || ext == ".ogg") return std::type_index(typeid(engine::AudioClip));
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return std::type_index(typeid(engine::Texture2D));
+  if (ext == ".ttf") return std::type_index(typeid(engine::Font));
+  if (ext == ".txt" || ext == ".xml" || ext == ".json" || ext == ".bytes") return std::type_index(typeid(engine::TextAsset));
+  return std::nullopt;
 }
 
 // The first font of the content, for the problem line; none draws no text (the log still has it).
@@ -81,6 +103,7 @@ LiveReload::~LiveReload() { world_.RemoveFrameHook(hook_); }
 void LiveReload::Look() {
   if (world_.frameCount() % everyFrames_ != 0) return;
   std::vector<std::string> changed = watch_.Changed();
+  std::erase_if(changed, [](const std::string& file) { return !TypeOfFile(file); });
   if (!changed.empty()) Reload(changed);
 }
 
@@ -97,7 +120,7 @@ void LiveReload::Reload(const std::vector<std::string>& changed) {
   for (const auto& file : changed) {
     if (!std::filesystem::is_regular_file(store_.root() / file, ec)) continue;  // removed
     std::string error;
-    if (!store_.Load(ResourcePathOf(file), typeid(engine::Asset), &error)) {
+    if (!store_.Load(ResourcePathOf(file), *TypeOfFile(file), &error)) {
       if (error.empty()) error = file + ": cannot be read";
       problems += (problems.empty() ? "" : "\n") + error;
     }
@@ -121,8 +144,8 @@ void LiveReload::Reload(const std::vector<std::string>& changed) {
   const std::string name = page->gameObject()->name();
   const std::string path = "Pages/" + name;
   if (!store_.Exists(path, typeid(engine::TemplateAsset))) {
-    engine::Log::Info("Live reload: the page " + name + " has no " + path +
-                      ".yaml (it lives in the scene, which is read at the next start); it stays as it was");
+    // A start page may live in the scene only, which is read when the scene loads.
+    engine::Log::Info("Live reload: the page " + name + " has no resources/" + path + ".yaml to be rebuilt from; it stays as it was");
     return;
   }
   std::string error;

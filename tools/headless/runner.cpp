@@ -269,7 +269,7 @@ bool HeadlessRun::Prepare() {
   }
   // A window looks about four times a second; fixed frames look at every one, so an edit made
   // between two of them shows in the next.
-  if (options_.watch)
+  if (options_.watch && st.store)
     st.liveReload = std::make_unique<LiveReload>(world, *st.store,
                                                  options_.driver && options_.driver->framesInRealTime() ? 15 : 1);
   return true;

@@ -105,6 +105,9 @@ TEST(LiveReloadTest, AnEditedPageIsRebuiltInPlaceWithTheVariablesKept) {
   w.atFrame[100] = [&] {
     look(100);
     WriteFile(lantern, Replaced(original, "The star curls up inside your lantern", "An edited line, seen at once:"));
+    // What editors leave beside a file they save is no resource, and says nothing.
+    WriteFile(w.Resource("Pages/.Lantern.yaml.swp"), "\x01\x02 not yaml: [");
+    WriteFile(w.Resource("Pages/Lantern.yaml~"), "not yaml: [");
   };
   w.atFrame[110] = [&] { look(110); };
   ASSERT_EQ(w.Play("Lantern", 120), 0) << w.errors.str();
