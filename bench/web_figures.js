@@ -115,6 +115,7 @@ async function main() {
     figures["  of which handing the draws to WebGL (ms)"] = submit;
     figures["  slowest of the 600 (ms)"] = await page.evaluate("Module._cubestory_figure(4)");
     const webLogic = await page.evaluate("Module._cubestory_figure(6)");
+    const webLogicMedian = await page.evaluate("Module._cubestory_figure(7)");
 
     // The same script natively, headless: the app's logic per frame from two run lengths.
     const timed = (frames) => {
@@ -128,6 +129,10 @@ async function main() {
     figures["app logic per frame: web, the world's step less drawing (ms)"] = webLogic;
     figures["app logic per frame: native headless (ms)"] = nativeLogic;
     figures["app logic wasm/native ratio"] = webLogic / nativeLogic;
+    // The mean includes the frames that decode a coming page's files, which natively run on
+    // worker threads: the median leaves them out.
+    figures["app logic per frame: web, median (ms)"] = webLogicMedian;
+    figures["app logic wasm/native ratio, median"] = webLogicMedian / nativeLogic;
 
     // The heap after 10 and after 100 page changes.
     const heapPage = await browser.newPage({ width: 960, height: 540 });

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/headless/runner.h"
 #include "web/web_frame_driver.h"
@@ -69,7 +70,9 @@ EMSCRIPTEN_KEEPALIVE void cubestory_mix(float* out, int frames) {
 }
 // 0: the mean frame over the kept frames (ms), 1: the mean draw submission (ms), 2: the frames
 // timed so far, 3: the heap's bytes in use, 4: the slowest kept frame (ms), 5: the mean whole
-// drawing (ms), 6: the mean world step less its drawing: the app's logic alone (ms).
+// drawing (ms), 6: the mean world step less its drawing: the app's logic alone (ms), 7: the
+// median of that (ms; without the frames that decode a coming page's pictures and sounds, which
+// natively run on worker threads and here in the frame that collects them).
 EMSCRIPTEN_KEEPALIVE double cubestory_figure(int which) {
   const int kept = std::min(framesTimed, kKeptFrames);
   double total = 0, submit = 0, draw = 0, logic = 0, slowest = 0;
@@ -88,6 +91,13 @@ EMSCRIPTEN_KEEPALIVE double cubestory_figure(int which) {
     case 4: return slowest;
     case 5: return kept ? draw / kept : 0;
     case 6: return kept ? logic / kept : 0;
+    case 7: {
+      std::vector<double> each;
+      for (int i = 0; i < kept; ++i) each.push_back(stepMs[i] - drawMs[i]);
+      if (each.empty()) return 0;
+      std::nth_element(each.begin(), each.begin() + each.size() / 2, each.end());
+      return each[each.size() / 2];
+    }
     default: return 0;
   }
 }
