@@ -197,9 +197,13 @@ const cases = {
   async two_d_mode_by_touch_swipes({ page, url }) {
     await page.goto(url + "?script=tests/two_d_mode.yaml");
     await page.waitForLine(/options: left "Carry the star into the woods"/, 90);
-    await new Promise((r) => setTimeout(r, 500));
-    await page.swipe([250, 270], [720, 270], 0.3);
-    await page.waitForLine(/chose left "Carry the star into the woods"/, 10);
+    // The options' neighbours are read and decoded in the frames after they open (a frame that
+    // may take long on a busy machine, while the page queues a whole swipe for the next one):
+    // the finger comes once the page has run on for a while.
+    const frames = await page.evaluate("Module._cubestory_figure(2)");
+    await page.waitFor(`Module._cubestory_figure(2) >= ${frames + 40}`, 30);
+    await page.swipe([250, 270], [720, 270], 1.0, 25, 0.5);
+    await page.waitForLine(/chose left "Carry the star into the woods"/, 15);
     await page.waitForLine(/page Woods/, 10);
     check(!/by the script's choose event/.test(page.consoleText()), "the script chose, not the finger");
   },

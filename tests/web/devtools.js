@@ -170,8 +170,9 @@ class Page {
     return bytes;
   }
 
-  // A finger on the page: down at `from`, moved to `to` in `steps` over `seconds`, then lifted.
-  async swipe(from, to, seconds, steps = 12) {
+  // A finger on the page: down at `from`, moved to `to` in `steps` over `seconds`, held there a
+  // moment (so that a page running slowly sees the finger at its end in a frame), then lifted.
+  async swipe(from, to, seconds, steps = 12, holdSeconds = 0.3) {
     const point = (p) => [{ x: p[0], y: p[1], id: 1 }];
     await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
     for (let i = 1; i <= steps; ++i) {
@@ -180,6 +181,7 @@ class Page {
       await this.send("Input.dispatchTouchEvent", { type: "touchMove",
         touchPoints: point([from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]) });
     }
+    await new Promise((r) => setTimeout(r, holdSeconds * 1000));
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
 }
