@@ -1,15 +1,27 @@
 #include "engine/core/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 namespace engine {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+bool IsLeftOverTemporaryFile(const std::string& path) {
+  constexpr std::time_t kUntouchedSeconds = 60;
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  const std::time_t now = std::time(nullptr);
+  // A clock set back makes a leftover look young (or from the future); it goes once the clock
+  // has passed it by a minute.
+  return now - info.st_mtime >= kUntouchedSeconds;
+}
 
 std::string WriteAndSync(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);

@@ -14,6 +14,11 @@ std::string ErrnoText(int error);
 // redirect the write elsewhere.
 std::string WriteAndSync(const std::string& path, std::string_view bytes);
 
+// Whether `path` is a temporary file that a killed write left behind and may be deleted: a file
+// (not a folder) untouched for a minute. A younger one may be another process's save between its
+// write and its rename (a second run on the same data folder), and deleting it would lose that save.
+bool IsLeftOverTemporaryFile(const std::string& path);
+
 // Makes a rename in `folder` durable. Best effort: the rename has happened either way, and some
 // file systems refuse to sync a folder.
 void SyncFolder(const std::string& folder);

@@ -274,8 +274,7 @@ int PersistentFiles::RemoveTemporaryFiles(std::string_view folderAppPath) {
   for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= 5 || name.front() != '.' || !name.ends_with(".tmp")) continue;
-    std::error_code typeError;
-    if (it->is_directory(typeError) && !it->is_symlink(typeError)) continue;
+    if (!IsLeftOverTemporaryFile(it->path().string())) continue;
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }
   if (removed > 0) SyncFolder(*full);

@@ -72,9 +72,9 @@ class PersistentFiles {
   FileResult<std::vector<std::string>> List(std::string_view folderAppPath, std::string_view pattern) const;
 
   // Deletes the temporary files that writes leave behind when the process is killed between
-  // writing and renaming (".<name>.tmp", directly in `folderAppPath`; folders and other names are
-  // kept). Only safe while no write into that folder is under way, as at start-up. Returns how
-  // many were deleted.
+  // writing and renaming (".<name>.tmp", directly in `folderAppPath`; folders, other names and
+  // files touched within the last minute, which may be another run's write under way, are kept).
+  // Called at start-up. Returns how many were deleted.
   int RemoveTemporaryFiles(std::string_view folderAppPath);
 
   // Renames `fromAppPath` to `toAppPath`, replacing a file already there in one atomic step.

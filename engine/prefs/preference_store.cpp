@@ -78,10 +78,9 @@ bool PreferenceStore::Open(const std::string& filePath) {
     return false;
   }
 
-  // A temporary file is only ever left by a save that was killed before its rename; the store
-  // file beside it is whole, and nothing else writes that name.
-  if (struct stat leftover; ::lstat((filePath + ".tmp").c_str(), &leftover) == 0 && !S_ISDIR(leftover.st_mode))
-    ::unlink((filePath + ".tmp").c_str());
+  // A temporary file left by a save killed before its rename goes; the store file beside it is
+  // whole. A fresh one may be another run's save under way on the same folder, and stays.
+  if (IsLeftOverTemporaryFile(filePath + ".tmp")) ::unlink((filePath + ".tmp").c_str());
 
   std::string bytes;
   std::string error;

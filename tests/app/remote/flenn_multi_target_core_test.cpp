@@ -1,8 +1,10 @@
 #include "app/remote/flenn_multi_target_core.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -718,11 +720,19 @@ TEST_F(DatasetCacheTest, TemporaryFilesOfKilledWritesAreClearedAtStart) {
                              "/pbsdkdata/headset/thumb/.Flenn.thumb.tmp", "/pbsdkdata/headset/conf/.Other.conf.tmp"};
   const char* kept[] = {"/pbsdkdata/multicube/notes.tmp", "/pbsdkdata/multicube/.tmp", "/PBSK/.keep",
                         "/pbsdkdata/multicube/.folder.tmp/inside", "/elsewhere/.user.tmp"};
-  for (const char* path : leftovers) WriteDataFile(path, std::string(4096, 'x'));
+  // A temporary file written within the last minute may be another run's write under way.
+  const char* underWay = "/pbsdkdata/multicube/.FlennCube.xml.new.tmp";
+  for (const char* path : leftovers) {
+    WriteDataFile(path, std::string(4096, 'x'));
+    std::filesystem::last_write_time(DataPath(path),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+  }
   for (const char* path : kept) WriteDataFile(path, "mine");
+  WriteDataFile(underWay, "mine");
   LoadSdkScene();
   for (const char* path : leftovers) EXPECT_FALSE(DataFileExists(path)) << path;
   for (const char* path : kept) EXPECT_EQ(DataFile(path), "mine") << path;
+  EXPECT_EQ(DataFile(underWay), "mine");
   EXPECT_EQ(DataFile(kDat), BundledData());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -269,6 +271,16 @@ TEST_F(PreferenceStoreTest, CrashBetweenWriteAndRenameKeepsTheOldStore) {
   EXPECT_EQ(*temporary, store.temporaryFilePath());
   EXPECT_TRUE(fs::exists(*temporary));
   EXPECT_TRUE(store.dirty());
+
+  // Within a minute of its write the temporary file may be another run's save under way on the
+  // same folder, between its write and its rename: opening the store leaves it alone.
+  {
+    PreferenceStore reader;
+    ASSERT_TRUE(reader.Open(storePath));
+    EXPECT_EQ(reader.GetInt("page"), 1);
+    EXPECT_TRUE(fs::exists(*temporary)) << "a save under way lost its temporary file";
+  }
+  fs::last_write_time(*temporary, fs::file_time_type::clock::now() - std::chrono::minutes(2));
 
   PreferenceStore restarted;
   LogCapture log;
