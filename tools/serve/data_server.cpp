@@ -3,13 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "tools/serve/bounded_server.h"
@@ -17,6 +12,7 @@
 #include "tools/serve/configuration.h"
 #include "tools/serve/request_arguments.h"
 #include "tools/serve/served_file.h"
+#include "tools/serve/server_thread.h"
 
 namespace serve {
 
@@ -273,9 +269,7 @@ struct DataServer::Impl {
   std::mutex sinkMutex;  // guards the sinks and serialises their calls
   LineSink requestLog;
   LineSink problemLog;
-  std::unique_ptr<httplib::Server> server;
-  std::thread listener;
-  std::atomic<bool> listenerDone{false};
+  ServerThread thread;
 
   void LogRequest(const std::string& line) {
     std::lock_guard lock(sinkMutex);
@@ -322,7 +316,7 @@ void DataServer::SetProblemLog(LineSink sink) {
 }
 
 StartResult DataServer::Start(const std::string& host, int port) {
-  if (impl_->server) return {0, "the server is already running"};
+  if (impl_->thread.running()) return {0, "the server is already running"};
   std::error_code ec;
   std::filesystem::path root = std::filesystem::canonical(impl_->root, ec);
   if (ec || !std::filesystem::is_directory(root, ec))
@@ -334,18 +328,7 @@ StartResult DataServer::Start(const std::string& host, int port) {
   server->Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
     impl->Handle(request, response);
   });
-  // Before routing, so before the library reads a body (a POST without Content-Length would be a
-  // 400) or turns a method it has no handler kind for (TRACE, CONNECT) into a 400. The body stays
-  // unread, so the connection closes after the answer.
-  server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-    if (request.method == "GET" || request.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-    response.status = 405;
-    response.set_header("Allow", "GET, HEAD");
-    response.set_header("Connection", "close");
-    response.set_content("method not allowed: the data server answers GET and HEAD only\n", kText);
-    BoundedServer::CloseAfterThisRequest();
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  AnswerGetAndHeadOnly(*server, "method not allowed: the data server answers GET and HEAD only\n");
   server->SetRefusalLog([impl](const std::string& method, const std::string& target, int status) {
     impl->LogRequest((method.empty() ? "-" : PrintableTarget(method)) + " " + PrintableTarget(target) + " " +
                      std::to_string(status));
@@ -355,43 +338,9 @@ StartResult DataServer::Start(const std::string& host, int port) {
     impl->LogRequest(method + " " + PrintableTarget(request.target) + " " +
                      std::to_string(response.status));
   });
-  // The library's default sets SO_REUSEPORT, which lets a second server bind the same port and
-  // take a share of the connections. SO_REUSEADDR alone still allows a quick restart while old
-  // connections linger, but a port already listened on fails to bind, as it should.
-  server->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
-
-  errno = 0;
-  int bound = port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
-  if (bound < 0) {
-    std::string reason = errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
-    return {0, "cannot listen on " + host + ":" + std::to_string(port) + reason};
-  }
-
-  impl_->listenerDone = false;
-  httplib::Server* raw = server.get();
-  impl_->listener = std::thread([impl, raw] {
-    raw->listen_after_bind();
-    impl->listenerDone = true;
-  });
-  // stop() only takes effect once the accept loop runs; wait for it so Stop() can never be lost.
-  while (!raw->is_running() && !impl_->listenerDone)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!raw->is_running()) {
-    impl_->listener.join();
-    return {0, "cannot accept connections on " + host + ":" + std::to_string(bound)};
-  }
-  impl_->server = std::move(server);
-  return {bound, {}};
+  return impl_->thread.Start(std::move(server), host, port);
 }
 
-void DataServer::Stop() {
-  if (!impl_->server) return;
-  impl_->server->stop();
-  if (impl_->listener.joinable()) impl_->listener.join();
-  impl_->server.reset();
-}
+void DataServer::Stop() { impl_->thread.Stop(); }
 
 }  // namespace serve

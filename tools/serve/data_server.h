@@ -13,18 +13,13 @@
 #include <string_view>
 
 #include "tools/serve/bounded_server.h"
+#include "tools/serve/server_thread.h"
 
 namespace serve {
 
 // Receives one line of text. The server calls its sinks from its worker threads, but never two
 // calls at once, so a sink needs no locking of its own.
 using LineSink = std::function<void(const std::string& line)>;
-
-struct StartResult {
-  int port = 0;       // the bound port on success
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-};
 
 // The answer the server gives to a GET of `path` with the raw query `rawQuery` (the text after
 // '?'), without a connection: the static form of the protocol is published from these.

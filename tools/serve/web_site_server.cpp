@@ -1,20 +1,15 @@
 #include "tools/serve/web_site_server.h"
 
-#include <sys/socket.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "tools/serve/bounded_server.h"
+#include "tools/serve/server_thread.h"
 
 namespace serve {
 
@@ -100,9 +95,7 @@ struct WebSiteServer::Impl {
   std::filesystem::path root;
   LineSink requestLog;
   std::mutex logMutex;
-  std::unique_ptr<BoundedServer> server;
-  std::thread listener;
-  std::atomic<bool> listenerDone{false};
+  ServerThread thread;
   // Compressed files, kept while the file keeps its size and time.
   struct Compressed {
     std::uintmax_t size;
@@ -172,7 +165,7 @@ WebSiteServer::~WebSiteServer() { Stop(); }
 void WebSiteServer::SetRequestLog(LineSink sink) { impl_->requestLog = std::move(sink); }
 
 StartResult WebSiteServer::Start(const std::string& host, int port) {
-  if (impl_->server) return {0, "the server is already running"};
+  if (impl_->thread.running()) return {0, "the server is already running"};
   std::error_code ec;
   std::filesystem::path root = std::filesystem::canonical(impl_->root, ec);
   if (ec || !std::filesystem::is_directory(root, ec)) return {0, "site " + impl_->root.string() + " is not a folder"};
@@ -182,15 +175,7 @@ StartResult WebSiteServer::Start(const std::string& host, int port) {
   server->Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
     impl->Handle(request, response);
   });
-  server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-    if (request.method == "GET" || request.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-    response.status = 405;
-    response.set_header("Allow", "GET, HEAD");
-    response.set_header("Connection", "close");
-    response.set_content("method not allowed\n", "text/plain; charset=utf-8");
-    BoundedServer::CloseAfterThisRequest();
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  AnswerGetAndHeadOnly(*server, "method not allowed\n");
   server->set_logger([impl](const httplib::Request& request, const httplib::Response& response) {
     if (!impl->requestLog) return;
     std::lock_guard<std::mutex> lock(impl->logMutex);
@@ -199,36 +184,9 @@ StartResult WebSiteServer::Start(const std::string& host, int port) {
     impl->requestLog((request.method.empty() ? "-" : request.method) + " " + target + " " +
                      std::to_string(response.status));
   });
-  server->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
-  errno = 0;
-  int bound = port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
-  if (bound < 0) {
-    std::string reason = errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
-    return {0, "cannot listen on " + host + ":" + std::to_string(port) + reason};
-  }
-  impl_->listenerDone = false;
-  httplib::Server* raw = server.get();
-  impl_->listener = std::thread([impl, raw] {
-    raw->listen_after_bind();
-    impl->listenerDone = true;
-  });
-  while (!raw->is_running() && !impl_->listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!raw->is_running()) {
-    impl_->listener.join();
-    return {0, "cannot accept connections on " + host + ":" + std::to_string(bound)};
-  }
-  impl_->server = std::move(server);
-  return {bound, {}};
+  return impl_->thread.Start(std::move(server), host, port);
 }
 
-void WebSiteServer::Stop() {
-  if (!impl_->server) return;
-  impl_->server->stop();
-  if (impl_->listener.joinable()) impl_->listener.join();
-  impl_->server.reset();
-}
+void WebSiteServer::Stop() { impl_->thread.Stop(); }
 
 }  // namespace serve
