@@ -4,7 +4,7 @@
 //   node tests/web/wasm_tracker_test.js NATIVE_PROGRAM WASM_PROGRAM.js
 // Exit 0 when the poses agree; the reason otherwise.
 "use strict";
-const { execFileSync } = require("child_process");
+const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -46,10 +46,21 @@ try {
   check(wasm && fs.existsSync(wasm), `no wasm program: ${wasm} (./run web builds it)`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-wasm-tracker-"));
   const frame = path.join(dir, "frame.png");
-  const run = (program, args) => execFileSync(program, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
-  const mine = parsePose(run(native, ["--frames", "0", "--write-frame", frame]), "the native tracker");
-  const theirs = parsePose(run(process.execPath, ["--no-experimental-fetch", wasm, "--frames", "0", "--frame", frame]), "the wasm tracker");
-  fs.rmSync(dir, { recursive: true, force: true });
+  // The programs exit 1 when they find no pose; their output says so.
+  const run = (program, args) => {
+    const r = spawnSync(program, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
+    if (r.error) throw r.error;
+    return r.stdout;
+  };
+  let mine, theirs;
+  try {
+    mine = parsePose(run(native, ["--frames", "0", "--write-frame", frame]), "the native tracker");
+    // node's own fetch would make the program's loader fail on a file path.
+    theirs = parsePose(run(process.execPath, ["--no-experimental-fetch", wasm, "--frames", "0", "--frame", frame]),
+      "the wasm tracker");
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 
   // The frame's truth (the first pose of the program's hand-held pass): both must be near it, or
   // agreeing would prove nothing.
