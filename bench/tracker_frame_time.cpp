@@ -3,10 +3,11 @@
 //   tracker_frame_time [--frames N] [--write-frame FILE] [--frame FILE]
 // First the pose of one still frame of the printed cube, found from scratch (no pose before):
 //   pose faces F... rvec X Y Z tvec X Y Z
-// The frame is rendered here, or read from FILE (8-bit PNG), and --write-frame keeps it, so both
-// forms can be given the same pixels. Then, unless N is 0, the slow hand-held pass of
-// camera_tracker_bench's BM_DetectAndPose (90 frames at 30 a second, turning and drifting, a
-// little blur and sensor noise), N frames of it in a loop, and the median time of one:
+// The frame is rendered here, or read from FILE, and --write-frame keeps it, so both forms can be
+// given the same pixels (as PGM: the wasm build of OpenCV has no PNG codec). Then, unless N is 0,
+// the slow hand-held pass of camera_tracker_bench's BM_DetectAndPose (90 frames at 30 a second,
+// turning and drifting, a little blur and sensor noise), N frames of it in a loop, and the median
+// time of one:
 //   median_ms M frames N tracked T
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The camera tracker compiled to wasm finds the printed cube in a 1280 × 720 frame with the pose
 // the native tracker finds in the same pixels: the native program renders the frame and writes
-// it as PNG, the wasm one (under node) reads it.
+// it as PGM, the wasm one (under node) reads it.
 //   node tests/web/wasm_tracker_test.js NATIVE_PROGRAM WASM_PROGRAM.js
 // Exit 0 when the poses agree; the reason otherwise.
 "use strict";
@@ -45,7 +45,7 @@ try {
   check(native && fs.existsSync(native), `no native program: ${native}`);
   check(wasm && fs.existsSync(wasm), `no wasm program: ${wasm} (./run web builds it)`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-wasm-tracker-"));
-  const frame = path.join(dir, "frame.png");
+  const frame = path.join(dir, "frame.pgm");
   // The programs exit 1 when they find no pose; their output says so.
   const run = (program, args) => {
     const r = spawnSync(program, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
