@@ -57,6 +57,10 @@ CommandRunner AddCubeCommand(CLI::App& app) {
     std::string bytes = ext == ".pdf" ? tracker::NetPdf(*net)
                         : ext == ".svg" ? tracker::NetSvg(*net)
                                         : tracker::NetPng(*net);
+    if (bytes.empty()) {
+      std::cerr << "cubestory cube: " << o.out << ": the sheet could not be encoded as " << ext << "\n";
+      return 1;
+    }
     std::ofstream file(o.out, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), std::streamsize(bytes.size()));
     file.close();

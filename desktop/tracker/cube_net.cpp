@@ -324,7 +324,9 @@ std::string NetPng(const CubeNet& net) {
                 scale, cv::Scalar(96), 1, cv::LINE_AA);
   }
   std::vector<uint8_t> encoded;
-  cv::imencode(".png", page, encoded);
+  // The density chunk goes in after the signature and IHDR: without a whole header there is no
+  // picture to give.
+  if (!cv::imencode(".png", page, encoded) || encoded.size() < 33) return {};
   // A pHYs chunk right after IHDR (8-byte signature + 25-byte IHDR) records the density.
   std::string chunk = "pHYs";
   uint32_t perMetre = uint32_t(std::lround(kNetPngDpi / 0.0254));

@@ -42,7 +42,8 @@ std::optional<CubeNet> LayOutNet(const CubeModel& model, std::string& error);
 
 std::string NetSvg(const CubeNet& net);
 std::string NetPdf(const CubeNet& net);
-// Grayscale PNG at kNetPngDpi, with its density recorded so it prints at true scale.
+// Grayscale PNG at kNetPngDpi, with its density recorded so it prints at true scale. Empty when
+// the picture cannot be encoded.
 std::string NetPng(const CubeNet& net);
 
 }  // namespace tracker
