@@ -52,6 +52,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void cubestory_viewport(int width, int height, float pixelRatio, int orientation) {
   if (driver) driver->SetViewport(width, height, pixelRatio, orientation);
 }
+// The page's safe-area insets in device pixels (left, top, right, bottom); sent before the size.
+EMSCRIPTEN_KEEPALIVE void cubestory_safe_area(float left, float top, float right, float bottom) {
+  if (driver) driver->SetSafeArea({left, top, right, bottom});
+}
 EMSCRIPTEN_KEEPALIVE void cubestory_hidden(int hidden) {
   if (driver) driver->SetHidden(hidden != 0);
 }

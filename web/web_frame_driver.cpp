@@ -118,6 +118,11 @@ void WebFrameDriver::SetViewport(int width, int height, float pixelRatio, int or
   viewportChanged_ = true;
 }
 
+void WebFrameDriver::SetSafeArea(const engine::SafeAreaInsets& insets) {
+  safeArea_ = insets;
+  viewportChanged_ = true;
+}
+
 void WebFrameDriver::FollowViewport() {
   if (!viewportChanged_ || !platform_) return;
   viewportChanged_ = false;
@@ -130,6 +135,9 @@ void WebFrameDriver::FollowViewport() {
   int w = viewportWidth_, h = viewportHeight_;
   if (portrait != (h > w)) std::swap(w, h);
   screen->SetSize(w, h);
+  // The page's insets are for the page's shape; a letterboxed screen of the other shape sits in the
+  // page's middle, away from the edges they describe, and has none.
+  screen->SetSafeAreaInsets(w == viewportWidth_ && h == viewportHeight_ ? safeArea_ : engine::SafeAreaInsets{});
   // CSS pixels are 1/96 inch; the pixel ratio says how many device pixels make one.
   screen->SetDpi(96.0f * pixelRatio_);
 }

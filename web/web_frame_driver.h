@@ -9,6 +9,7 @@
 
 #include "desktop/device/desktop_device_plugin.h"
 #include "desktop/device/screen_painter.h"
+#include "engine/platform/screen.h"
 #include "tools/headless/runner.h"
 #include "frontend/cube/simulated_cube.h"
 
@@ -40,6 +41,8 @@ class WebFrameDriver final : public tools::FrameDriver {
 
   // From the page (between frames).
   void SetViewport(int width, int height, float pixelRatio, int orientation);
+  // The page's insets for a notch, rounded corners and a gesture bar, taken with the next size.
+  void SetSafeArea(const engine::SafeAreaInsets& insets);
   void SetHidden(bool hidden);
   void Pointer(int id, int phase, float x, float y);
   void Key(const std::string& name, bool down);
@@ -74,6 +77,7 @@ class WebFrameDriver final : public tools::FrameDriver {
   double lastFrameMs_ = -1;
   int viewportWidth_ = 0, viewportHeight_ = 0, viewportOrientation_ = 0;
   float pixelRatio_ = 1;
+  engine::SafeAreaInsets safeArea_;
   bool viewportChanged_ = false;
   bool hidden_ = false;
   int askedPortrait_ = -1;  // the shape an orientation lock was last asked for

@@ -1,5 +1,6 @@
 #include "engine/platform/screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,7 +70,24 @@ int HeadlessScreen::Index(ScreenOrientation which) const {
   }
 }
 
+namespace {
+
+// Quarter turns counter-clockwise from portrait: the device turned to the left shows landscape left.
+int QuarterTurns(ScreenOrientation o) {
+  switch (o) {
+    case ScreenOrientation::LandscapeLeft: return 1;
+    case ScreenOrientation::PortraitUpsideDown: return 2;
+    case ScreenOrientation::LandscapeRight: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 void HeadlessScreen::Show(ScreenOrientation orientation) {
+  // Turning the device a quarter counter-clockwise brings its top edge to the screen's left.
+  for (int turns = (QuarterTurns(orientation) - QuarterTurns(shown_) + 4) % 4; turns > 0; --turns)
+    insets_ = {insets_.top, insets_.right, insets_.bottom, insets_.left};
   shown_ = orientation;
   if ((IsPortrait(orientation) && width_ > height_) || (IsLandscape(orientation) && width_ < height_))
     std::swap(width_, height_);
@@ -121,6 +139,20 @@ bool HeadlessScreen::SetDpi(float dpi) {
   return true;
 }
 
+bool HeadlessScreen::SetSafeAreaInsets(const SafeAreaInsets& insets) {
+  for (float v : {insets.left, insets.top, insets.right, insets.bottom})
+    if (!std::isfinite(v) || v < 0) return false;
+  insets_ = insets;
+  return true;
+}
+
+Rect HeadlessScreen::safeArea() const {
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  const float left = std::min(insets_.left, w), bottom = std::min(insets_.bottom, h);
+  const float right = std::max(left, w - insets_.right), top = std::max(bottom, h - insets_.top);
+  return Rect::MinMaxRect(left, bottom, right, top);
+}
+
 bool HeadlessScreen::SetDeviceOrientation(ScreenOrientation orientation) {
   if (!IsConcrete(orientation)) return false;
   device_ = orientation;
@@ -153,6 +185,7 @@ ScreenService* Writer(const char* operation) {
 int Screen::width() { return Reader().width(); }
 int Screen::height() { return Reader().height(); }
 float Screen::dpi() { return Reader().dpi(); }
+Rect Screen::safeArea() { return Reader().safeArea(); }
 ScreenOrientation Screen::orientation() { return Reader().orientation(); }
 bool Screen::autoRotation() { return Reader().autoRotation(); }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/rect.h"
 #include "engine/platform/platform_service.h"
 
 namespace engine {
@@ -33,6 +34,14 @@ class ScreenService : public PlatformService {
   // no effect for Unknown and AutoRotation).
   virtual bool autorotatePermitted(ScreenOrientation which) const = 0;
   virtual void SetAutorotatePermitted(ScreenOrientation which, bool permitted) = 0;
+  // The part of the screen clear of a notch, rounded corners and a gesture bar, in pixels (origin
+  // bottom left, y up). A screen without any (a desktop window) answers the whole screen.
+  virtual Rect safeArea() const { return Rect(0, 0, static_cast<float>(width()), static_cast<float>(height())); }
+};
+
+// Room a screen's edges lose to a notch, rounded corners or a gesture bar, in pixels.
+struct SafeAreaInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // The headless screen: a phone-like model, deterministic and changed only by calls.
@@ -47,6 +56,11 @@ class ScreenService : public PlatformService {
 // when that is permitted; otherwise it keeps what it shows if that is still permitted, else it
 // takes the first permitted of landscape left, landscape right, portrait, portrait upside down;
 // with nothing permitted it stays as it is. A fixed orientation ignores the device.
+//
+// Safe area: insets from the four edges, given for the orientation shown when they are set. They
+// belong to the device's glass, so a turn of the screen turns them with it (a notch at the top of
+// a portrait screen is on the left in landscape left). safeArea() is the screen less the insets,
+// never smaller than nothing: insets that meet in the middle leave an empty rect there.
 //
 // Defaults: 1920 x 1080 at 400 dpi, landscape left (device held that way), rotating
 // automatically with all four orientations permitted, as an app without start-up settings.
@@ -71,6 +85,10 @@ class HeadlessScreen final : public ScreenService {
   // The user turns the device; false for Unknown and AutoRotation.
   bool SetDeviceOrientation(ScreenOrientation orientation);
   ScreenOrientation deviceOrientation() const { return device_; }
+  // false (no change) unless all four are finite and not negative.
+  bool SetSafeAreaInsets(const SafeAreaInsets& insets);
+  const SafeAreaInsets& safeAreaInsets() const { return insets_; }
+  Rect safeArea() const override;
 
  private:
   void Show(ScreenOrientation orientation);
@@ -85,6 +103,7 @@ class HeadlessScreen final : public ScreenService {
   bool autoRotation_ = true;
   // Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight.
   bool permitted_[4] = {true, true, true, true};
+  SafeAreaInsets insets_;
 };
 
 // Static facade over Platform::Current()'s screen. With no platform running, the getters answer
@@ -93,6 +112,7 @@ struct Screen {
   static int width();
   static int height();
   static float dpi();
+  static Rect safeArea();
   static ScreenOrientation orientation();
   static void SetOrientation(ScreenOrientation orientation);
   static bool autoRotation();

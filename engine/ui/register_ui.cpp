@@ -14,6 +14,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area_fitter.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/standalone_input_module.h"
 #include "engine/ui/text.h"
@@ -125,6 +126,7 @@ void RegisterUiComponents(Registry& r) {
       .Field("spacing", &VerticalLayoutGroup::spacing);
 
   r.Add<RectMask>();
+  r.Add<SafeAreaFitter>();
 
   r.Add<ScrollRect>()
       .Field("content", &ScrollRect::content)

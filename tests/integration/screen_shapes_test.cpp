@@ -48,6 +48,7 @@ struct Shape {
   float dpi;
   const char* model;
   bool tablet;
+  engine::SafeAreaInsets safeArea = {};  // pixels a notch or a gesture bar takes, for this shape
 };
 
 const Shape kShapes[] = {
@@ -268,7 +269,8 @@ std::string Script(const Shape& s, double seconds, const std::string& events, co
   std::ostringstream out;
   out << "device: {width: " << s.width << ", height: " << s.height << ", dpi: " << s.dpi << ", orientation: "
       << (s.height > s.width ? "portrait" : "landscapeLeft") << ", model: \"" << s.model
-      << "\", platform: android}\n"
+      << "\", platform: android, safeArea: {left: " << s.safeArea.left << ", top: " << s.safeArea.top
+      << ", right: " << s.safeArea.right << ", bottom: " << s.safeArea.bottom << "}}\n"
       << "network: {reachable: false}\n"
       << "frameTime: 0.1\n"
       << phone
@@ -311,8 +313,8 @@ Measured Run(const Shape& shape, const Screen& screen) {
   return m;
 }
 
-void Check(const Screen& screen, bool phonesOnly = false) {
-  for (const Shape& shape : kShapes) {
+void Check(const Screen& screen, bool phonesOnly = false, const std::vector<Shape>& shapes = {std::begin(kShapes), std::end(kShapes)}) {
+  for (const Shape& shape : shapes) {
     if (phonesOnly && shape.tablet) continue;
     SCOPED_TRACE(std::string(screen.name) + " on " + shape.name);
     const Measured m = Run(shape, screen);
@@ -321,6 +323,11 @@ void Check(const Screen& screen, bool phonesOnly = false) {
     for (const std::string& f : m.faults) faults += "  " + f + "\n";
     EXPECT_TRUE(m.faults.empty()) << faults;
     EXPECT_GT(m.buttons, 0) << "nothing to press was measured";
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    const ScreenBox safe{shape.safeArea.left, shape.safeArea.bottom, w - shape.safeArea.right, h - shape.safeArea.top};
+    for (const auto& [name, b] : m.buttonBoxes)
+      EXPECT_TRUE(b.minX >= safe.minX - 1 && b.minY >= safe.minY - 1 && b.maxX <= safe.maxX + 1 && b.maxY <= safe.maxY + 1)
+          << name << " at " << Box(b) << " reaches outside the safe area " << Box(safe);
   }
 }
 
@@ -383,6 +390,20 @@ TEST(ScreenShapesTest, TheHeadsetPickerOpenFromTheMenu) {
              "  - {at: 5.5, click: {object: SDKCanvas/MenuPanel/Slot2/HeadsetPicker}}\n",
          7.0, {}},
         true);
+}
+
+// A phone with a notch and a gesture bar, held either way (the script gives the insets for the
+// orientation it starts in): every button of the title and of the story on the cube (the corner
+// buttons) lies inside the safe area.
+TEST(ScreenShapesTest, TheButtonsKeepClearOfANotch) {
+  const std::vector<Shape> notched = {
+      {"phone-upright-notched", 1080, 2340, 400, "Pixel 7", false, {0, 130, 0, 60}},
+      {"phone-sideways-notched", 2340, 1080, 400, "Pixel 7", false, {130, 0, 0, 60}},
+  };
+  Check({"title", "  []\n", 4.0, {}}, false, notched);
+  Check({"cube", std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n", 19.0,
+         [](engine::World&, const Shape& shape, Measured& m) { MeasureOptions(shape, m); }},
+        false, notched);
 }
 
 }  // namespace

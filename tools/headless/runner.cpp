@@ -137,6 +137,7 @@ bool HeadlessRun::Prepare() {
   screen->SetSize(d.width, d.height);
   screen->SetDpi(d.dpi);
   screen->SetDeviceOrientation(orientation);  // the screen starts rotating automatically with it
+  screen->SetSafeAreaInsets(d.safeArea);      // given for that orientation, turning with it later
   auto* device = platform.headlessDevice();
   device->SetModel(d.model);
   engine::DevicePlatform devicePlatform = engine::DevicePlatform::Desktop;

@@ -89,7 +89,7 @@ class Parser final : public engine::FieldContext {
 
   void Device(const ContentValue& v, ScriptDevice& d) {
     if (!Map(v, "device")) return;
-    Keys(v, {"width", "height", "dpi", "orientation", "model", "platform"}, "device");
+    Keys(v, {"width", "height", "dpi", "orientation", "model", "platform", "safeArea"}, "device");
     Read(v.Get("width"), d.width, "device.width");
     Read(v.Get("height"), d.height, "device.height");
     Read(v.Get("dpi"), d.dpi, "device.dpi");
@@ -103,6 +103,31 @@ class Parser final : public engine::FieldContext {
     if (d.width <= 0 || d.height <= 0) {
       Scoped s(*this, "device");
       Fail(v, "the screen size must be positive");
+    }
+    if (const ContentValue* safe = v.Get("safeArea")) SafeArea(*safe, d);
+  }
+
+  // Insets in pixels from each edge; an edge left out has none. They must leave some screen.
+  void SafeArea(const ContentValue& v, ScriptDevice& d) {
+    if (!Map(v, "device.safeArea")) return;
+    Keys(v, {"left", "top", "right", "bottom"}, "device.safeArea");
+    engine::SafeAreaInsets& in = d.safeArea;
+    bool ok = true;
+    for (auto [key, out] : {std::pair{"left", &in.left}, {"top", &in.top}, {"right", &in.right}, {"bottom", &in.bottom}}) {
+      const ContentValue* at = v.Get(key);
+      const std::string where = std::string("device.safeArea.") + key;
+      if (!at) continue;
+      if (!Read(at, *out, where)) {
+        ok = false;
+      } else if (!std::isfinite(*out) || *out < 0) {
+        Scoped s(*this, where);
+        Fail(*at, "expected a number of pixels, at least 0");
+        ok = false;
+      }
+    }
+    if (ok && d.width > 0 && d.height > 0 && (in.left + in.right >= d.width || in.top + in.bottom >= d.height)) {
+      Scoped s(*this, "device.safeArea");
+      Fail(v, "the insets leave no screen (" + std::to_string(d.width) + " x " + std::to_string(d.height) + ")");
     }
   }
 

@@ -14,6 +14,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/platform/device_plugin_headless.h"
+#include "engine/platform/screen.h"
 
 namespace tools {
 
@@ -32,6 +33,7 @@ struct ScriptDevice {
   std::string orientation = "landscapeLeft";
   std::string model = "Desktop";
   std::string platform = "desktop";
+  engine::SafeAreaInsets safeArea;  // pixels lost at each edge, for the orientation above
 };
 
 struct ScriptStop {

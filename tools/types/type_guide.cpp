@@ -281,6 +281,8 @@ const std::map<std::string, Entry>& Guide() {
          {"step", {"Scrolls in steps of this size (0: freely)."}},
          {"dragThreshold", {"How far a finger moves before it scrolls rather than taps."}}}}},
       {"RectMask", {G::Scene, "Shows the UI below it only inside its own rectangle.", {}}},
+      {"SafeAreaFitter",
+       {G::Scene, "Keeps a UI element on a full-screen canvas or page clear of a notch, rounded corners and a gesture bar: its anchors count within the screen's safe area.", {}}},
       {"Cube",
        {G::Internal, "The cube display around a page (resources/Cube.yaml, and 2DFrame.yaml for 2D): option texts, flaps and arrows; copy it from the bundled content.", {}}},
       {"CubeTurner",

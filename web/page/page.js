@@ -194,13 +194,26 @@
     const type = (screen.orientation && screen.orientation.type) || "";
     return { "portrait-primary": 1, "portrait-secondary": 2, "landscape-primary": 3, "landscape-secondary": 4 }[type] || 0;
   }
+  // The screen's safe area (a notch, rounded corners, a gesture bar): the browser gives it as CSS
+  // env() insets, read back through the padding of an element nobody sees.
+  const safeProbe = document.createElement("div");
+  safeProbe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+    "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)";
+  document.body.appendChild(safeProbe);
+  function safeInsets() {
+    const style = getComputedStyle(safeProbe);
+    return ["paddingLeft", "paddingTop", "paddingRight", "paddingBottom"].map((side) => parseFloat(style[side]) || 0);
+  }
   let lastViewport = "";
   function layout() {
     const dpr = window.devicePixelRatio || 1;
     const vw = window.innerWidth, vh = window.innerHeight;
-    const key = `${vw}x${vh}@${dpr}/${orientationCode()}`;
+    const insets = safeInsets();
+    const key = `${vw}x${vh}@${dpr}/${orientationCode()}/${insets.join(",")}`;
     if (key !== lastViewport && started) {
       lastViewport = key;
+      const [left, top, right, bottom] = insets.map((v) => Math.round(v * dpr));
+      Module._cubestory_safe_area(left, top, right, bottom);
       Module._cubestory_viewport(Math.round(vw * dpr), Math.round(vh * dpr), dpr, orientationCode());
     }
     // The drawing buffer has the app's screen size; shown as large as fits, centred.

@@ -79,6 +79,35 @@ TEST_F(ScreenTest, AFixedOrientationIgnoresTheDeviceUntilAutoRotationReturns) {
   EXPECT_EQ(Screen::orientation(), O::Portrait);
 }
 
+// The safe area is the whole screen until insets are given; the insets belong to the glass, so a
+// turn carries a portrait top notch to the left in landscape left and to the right in landscape
+// right; insets wider than the screen leave an empty rect, never a negative one.
+TEST_F(ScreenTest, TheSafeAreaTurnsWithTheScreen) {
+  auto expect = [](Rect got, Rect want, const char* label) {
+    EXPECT_EQ(got.xMin(), want.xMin()) << label;
+    EXPECT_EQ(got.yMin(), want.yMin()) << label;
+    EXPECT_EQ(got.xMax(), want.xMax()) << label;
+    EXPECT_EQ(got.yMax(), want.yMax()) << label;
+  };
+  expect(Screen::safeArea(), Rect(0, 0, 1920, 1080), "default");
+  screen.SetDeviceOrientation(O::Portrait);
+  ASSERT_TRUE(screen.SetSafeAreaInsets({0, 100, 0, 40}));
+  expect(Screen::safeArea(), Rect::MinMaxRect(0, 40, 1080, 1820), "portrait: a notch above, a bar below");
+  screen.SetDeviceOrientation(O::LandscapeLeft);
+  expect(Screen::safeArea(), Rect::MinMaxRect(100, 0, 1880, 1080), "landscape left: the notch on the left");
+  screen.SetDeviceOrientation(O::LandscapeRight);
+  expect(Screen::safeArea(), Rect::MinMaxRect(40, 0, 1820, 1080), "landscape right: the notch on the right");
+  screen.SetDeviceOrientation(O::PortraitUpsideDown);
+  expect(Screen::safeArea(), Rect::MinMaxRect(0, 100, 1080, 1880), "upside down: the notch below");
+  screen.SetDeviceOrientation(O::Portrait);
+  expect(Screen::safeArea(), Rect::MinMaxRect(0, 40, 1080, 1820), "back upright");
+  ASSERT_TRUE(screen.SetSafeAreaInsets({700, 0, 700, 0}));
+  EXPECT_EQ(Screen::safeArea().width, 0) << "insets that meet";
+  EXPECT_FALSE(screen.SetSafeAreaInsets({-1, 0, 0, 0}));
+  EXPECT_FALSE(screen.SetSafeAreaInsets({0, std::nanf(""), 0, 0}));
+  EXPECT_EQ(screen.safeAreaInsets().left, 700);
+}
+
 TEST_F(ScreenTest, ImpossibleValuesChangeNothing) {
   LogCapture log;
   Screen::SetOrientation(O::Unknown);

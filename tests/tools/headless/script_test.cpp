@@ -7,7 +7,8 @@
 namespace tools {
 namespace {
 
-constexpr const char* kEveryKind = R"(device: {width: 1280, height: 720, dpi: 300, orientation: portrait, model: "Pixel", platform: android}
+constexpr const char* kEveryKind = R"(device: {width: 1280, height: 720, dpi: 300, orientation: portrait, model: "Pixel", platform: android,
+         safeArea: {top: 90, bottom: 24.5}}
 clock: "2026-12-23T10:00:00"
 frameTime: 0.02
 stop: {page: End}
@@ -36,6 +37,9 @@ TEST(ScriptTest, EveryKeyAndEventKind) {
   const Script& s = r.script;
   EXPECT_EQ(s.device.width, 1280);
   EXPECT_EQ(s.device.platform, "android");
+  EXPECT_EQ(s.device.safeArea.top, 90);
+  EXPECT_EQ(s.device.safeArea.bottom, 24.5f);
+  EXPECT_EQ(s.device.safeArea.left, 0);  // an edge left out has no inset
   EXPECT_EQ(*s.clock, "2026-12-23T10:00:00");
   EXPECT_FLOAT_EQ(s.frameTime, 0.02f);
   EXPECT_EQ(s.stop.kind, ScriptStop::Kind::Page);
@@ -107,6 +111,10 @@ TEST(ScriptTest, MistakesAreRefusedWithLineAndColumn) {
       {"events:\n  - {at: 1, tapp: [1, 2]}\n", "s.yaml:2:13: event: unknown key 'tapp' (did you mean 'tap'?)"},
       {"events:\n  - {at: soon, pause: true}\n", "s.yaml:2:10: event.at: expected a number, found 'soon'"},
       {"device: {orientation: sideways}\n", "s.yaml:1:23: device.orientation: unknown orientation 'sideways'"},
+      {"device: {safeArea: {top: -3}}\n", "s.yaml:1:26: device.safeArea.top: expected a number of pixels, at least 0"},
+      {"device: {safeArea: {tpo: 3}}\n", "s.yaml:1:21: device.safeArea: unknown key 'tpo' (did you mean 'top'?)"},
+      {"device: {width: 100, height: 50, safeArea: {left: 60, right: 40}}\n",
+       "s.yaml:1:44: device.safeArea: the insets leave no screen (100 x 50)"},
       {"permissions: {CAMERA: maybe}\n", "s.yaml:1:23: permissions.CAMERA: expected granted or denied, found 'maybe'"},
       {"stop: {seconds: 1, frames: 2}\n", "s.yaml:1:7: stop: give exactly one of seconds, frames or page"},
       {"plugin: {dialogue: maybe}\n", "s.yaml:1:20: plugin.dialogue: expected positive, negative or neutral, found 'maybe'"},
