@@ -33,6 +33,7 @@ namespace {
 using Pose = std::pair<cv::Vec3d, cv::Vec3d>;
 using tracker::Median;
 using tracker::RotationAngleDeg;
+using tracker::RotationFromDegrees;
 using Status = engine::ArTrackableStatus;
 
 const tracker::CubeModel& Model() {
@@ -42,16 +43,6 @@ const tracker::CubeModel& Model() {
                                    tracker::kDefaultEdgeMetres, error);
   }();
   return model;
-}
-
-cv::Vec3d Euler(double xDeg, double yDeg, double zDeg) {
-  cv::Matx33d rx, ry, rz;
-  cv::Rodrigues(cv::Vec3d(xDeg * CV_PI / 180, 0, 0), rx);
-  cv::Rodrigues(cv::Vec3d(0, yDeg * CV_PI / 180, 0), ry);
-  cv::Rodrigues(cv::Vec3d(0, 0, zDeg * CV_PI / 180), rz);
-  cv::Vec3d r;
-  cv::Rodrigues(rz * rx * ry, r);
-  return r;
 }
 
 struct Video {
@@ -143,7 +134,7 @@ int FramesToFind(const tracker::CameraIntrinsics& camera, double distance, unsig
   double halfWidth = (k(0, 2) / k(0, 0)) * distance;
   for (int i = -6; i < 30; ++i) {
     double x = i < 0 ? -(halfWidth + 0.06) * (-i / 6.0) : -0.01 * i * distance;
-    Pose truth{Euler(-20 + seed * 3, 35 + 4 * i + seed * 10, 5), {x, 0.02 * distance, distance}};
+    Pose truth{RotationFromDegrees(-20 + seed * 3, 35 + 4 * i + seed * 10, 5), {x, 0.02 * distance, distance}};
     tracker::RenderOptions o;
     o.blurSigma = 0.6;
     o.noiseSigma = 3;
@@ -209,7 +200,7 @@ Video ThumbOverACorner() {
     cv::Matx33d faceInCube(front.right[0], front.up[0], front.normal[0], front.right[1], front.up[1],
                            front.normal[1], front.right[2], front.up[2], front.normal[2]);
     cv::Matx33d toCamera;
-    cv::Rodrigues(Euler(180 + 12 * std::sin(i / 9.0), 15 * std::cos(i / 11.0), 4 * i / 10.0), toCamera);
+    cv::Rodrigues(RotationFromDegrees(180 + 12 * std::sin(i / 9.0), 15 * std::cos(i / 11.0), 4 * i / 10.0), toCamera);
     cv::Vec3d rvec;
     cv::Rodrigues(toCamera * faceInCube.t(), rvec);
     Pose truth{rvec, {0.02, 0.01, 0.4}};
@@ -234,7 +225,7 @@ Video MotionBlur() {
   v.camera = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
   tracker::CubeRenderer renderer(Model(), v.camera);
   for (int i = 0; i < 90; ++i) {
-    Pose truth{Euler(25 * std::sin(i / 7.0), 40 + 6 * i, 50 * std::sin(i / 13.0)),
+    Pose truth{RotationFromDegrees(25 * std::sin(i / 7.0), 40 + 6 * i, 50 * std::sin(i / 13.0)),
                {0.1 * std::sin(i / 6.0), 0.05 * std::cos(i / 8.0), 0.5 + 0.1 * std::sin(i / 10.0)}};
     tracker::RenderOptions o;
     o.motionBlurPixels = 2 + (i * 7) % 19;  // up to 20 px
@@ -256,9 +247,9 @@ Video LoosePrint() {
     tracker::RenderOptions o;
     o.noiseSigma = 3;
     o.noiseSeed = unsigned(i + 1);
-    o.loosePrints = {{{0, 1}, Euler(180 + 10 * std::sin(i / 20.0), 20, 0), {0.15, -0.05, 0.59}}};
+    o.loosePrints = {{{0, 1}, RotationFromDegrees(180 + 10 * std::sin(i / 20.0), 20, 0), {0.15, -0.05, 0.59}}};
     bool cube = i < 80;
-    Pose truth{Euler(30, 20 + 1.5 * i, 5), {-0.08, 0.02, 0.33}};
+    Pose truth{RotationFromDegrees(30, 20 + 1.5 * i, 5), {-0.08, 0.02, 0.33}};
     v.frames.push_back(renderer.Render(cube ? std::optional(truth) : std::nullopt, o));
     v.truth.push_back(cube ? std::optional(truth) : std::nullopt);
   }
@@ -290,7 +281,7 @@ void BM_Smoothing(benchmark::State& state) {
     tracker::CubeTracker turning(Model(), camera);
     std::vector<double> drawn, raw;
     for (int i = 0; i < 120; ++i) {
-      Pose truth{Euler(22, 10 + 2.0 * i, 0), {0.01, 0, 0.45}};
+      Pose truth{RotationFromDegrees(22, 10 + 2.0 * i, 0), {0.01, 0, 0.45}};
       tracker::RenderOptions o;
       o.noiseSigma = 3;
       o.noiseSeed = unsigned(i + 1);
@@ -304,7 +295,7 @@ void BM_Smoothing(benchmark::State& state) {
     state.counters["turn_raw_median_deg"] = Median(raw);
     // A still cube in sensor noise: how much the drawn rotation wanders.
     tracker::CubeTracker still(Model(), camera);
-    Pose truth{Euler(28, 40, 3), {0.02, 0.01, 0.6}};
+    Pose truth{RotationFromDegrees(28, 40, 3), {0.02, 0.01, 0.6}};
     std::vector<cv::Vec3d> rotations;
     for (int i = 0; i < 90; ++i) {
       tracker::RenderOptions o;

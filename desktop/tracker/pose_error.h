@@ -18,6 +18,18 @@ inline double RotationAngleDeg(const cv::Vec3d& a, const cv::Vec3d& b) {
   return cv::norm(d) * 180 / CV_PI;
 }
 
+// The rotation vector of turning by `xDeg` about x, then `yDeg` about y, then `zDeg` about z
+// (the cube's own axes, as the rendered footage poses it).
+inline cv::Vec3d RotationFromDegrees(double xDeg, double yDeg, double zDeg) {
+  cv::Matx33d rx, ry, rz;
+  cv::Rodrigues(cv::Vec3d(xDeg * CV_PI / 180, 0, 0), rx);
+  cv::Rodrigues(cv::Vec3d(0, yDeg * CV_PI / 180, 0), ry);
+  cv::Rodrigues(cv::Vec3d(0, 0, zDeg * CV_PI / 180), rz);
+  cv::Vec3d r;
+  cv::Rodrigues(rz * rx * ry, r);
+  return r;
+}
+
 // The upper median (NaN for none).
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

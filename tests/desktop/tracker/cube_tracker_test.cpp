@@ -29,16 +29,6 @@ CubeModel Model() {
 
 const CameraIntrinsics kCamera = CameraIntrinsics::FromFieldOfView({1280, 720});
 
-cv::Vec3d Rotation(double xDeg, double yDeg, double zDeg) {
-  cv::Matx33d rx, ry, rz;
-  cv::Rodrigues(cv::Vec3d(xDeg * CV_PI / 180, 0, 0), rx);
-  cv::Rodrigues(cv::Vec3d(0, yDeg * CV_PI / 180, 0), ry);
-  cv::Rodrigues(cv::Vec3d(0, 0, zDeg * CV_PI / 180), rz);
-  cv::Vec3d r;
-  cv::Rodrigues(rz * rx * ry, r);
-  return r;
-}
-
 CubeTrackerSettings Raw() {
   CubeTrackerSettings s;
   s.smoothing = false;
@@ -56,7 +46,7 @@ TEST(CubeTrackerTest, PosesOfARenderedVideoThroughAllFacesWithBlurAndNoise) {
     double s = double(i) / frames;
     // Turns through every face (yaw all round, pitch up and down past the top and bottom) while
     // moving across the view and in depth.
-    Pose truth{Rotation(70 * std::sin(4 * CV_PI * s), 360 * s, 15 * std::sin(2 * CV_PI * s)),
+    Pose truth{RotationFromDegrees(70 * std::sin(4 * CV_PI * s), 360 * s, 15 * std::sin(2 * CV_PI * s)),
                {0.12 * std::sin(2 * CV_PI * s), 0.06 * std::cos(2 * CV_PI * s),
                 0.45 + 0.15 * std::sin(6 * CV_PI * s)}};
     RenderOptions options;
@@ -83,7 +73,7 @@ TEST(CubeTrackerTest, NoFlipOverASlowFullTurnWithSmoothing) {
   double worst = 0;
   const int frames = 120;
   for (int i = 0; i < frames; ++i) {
-    Pose truth{Rotation(20, 360.0 * i / frames, 0), {0, 0, 0.5}};
+    Pose truth{RotationFromDegrees(20, 360.0 * i / frames, 0), {0, 0, 0.5}};
     const TrackedCube& seen = tracker.Process(renderer.Render(truth), i / 30.0);
     ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
     // The smoothed pose may trail a slow turn (3° a frame) a little, never by a face's worth.
@@ -99,7 +89,7 @@ TEST(CubeTrackerTest, TheDrawnPoseKeepsUpWithASlowTurnAndAStillCubeStaysStill) {
   CubeTracker turning(model, kCamera);
   std::vector<double> errors;
   for (int i = 0; i < 60; ++i) {
-    Pose truth{Rotation(-18, 200 - 2.0 * i, 4), {-0.02, 0.01, 0.5}};
+    Pose truth{RotationFromDegrees(-18, 200 - 2.0 * i, 4), {-0.02, 0.01, 0.5}};
     RenderOptions options;
     options.noiseSigma = 3;
     options.noiseSeed = unsigned(i + 7);
@@ -109,7 +99,7 @@ TEST(CubeTrackerTest, TheDrawnPoseKeepsUpWithASlowTurnAndAStillCubeStaysStill) {
   EXPECT_LT(Median(errors), 1.0) << "two frames behind a 2° a frame turn would be 4°";
 
   CubeTracker still(model, kCamera);
-  Pose truth{Rotation(35, -20, 0), {0.03, -0.02, 0.55}};
+  Pose truth{RotationFromDegrees(35, -20, 0), {0.03, -0.02, 0.55}};
   std::vector<cv::Vec3d> drawn;
   for (int i = 0; i < 60; ++i) {
     RenderOptions options;
@@ -127,7 +117,7 @@ TEST(CubeTrackerTest, LostWithinTwoFramesAndFoundAgainOnReturn) {
   CubeModel model = Model();
   CubeRenderer renderer(model, kCamera);
   CubeTracker tracker(model, kCamera);
-  Pose truth{Rotation(25, 35, 0), {0.02, -0.01, 0.4}};
+  Pose truth{RotationFromDegrees(25, 35, 0), {0.02, -0.01, 0.4}};
   using S = engine::ArTrackableStatus;
   // Frames: in view, out of view, back in view.
   std::vector<S> statuses;
@@ -147,7 +137,7 @@ TEST(CubeTrackerTest, LostWithinTwoFramesAndFoundAgainOnReturn) {
 TEST(CubeTrackerTest, AFaceHalfHiddenLeavesTheOthersToCarryThePose) {
   CubeModel model = Model();
   CubeRenderer renderer(model, kCamera);
-  Pose truth{Rotation(30, 40, 0), {0, 0, 0.4}};
+  Pose truth{RotationFromDegrees(30, 40, 0), {0, 0, 0.4}};
   // Hide the left half of the face most square to the camera.
   cv::Matx33d r;
   cv::Rodrigues(truth.first, r);
@@ -182,7 +172,7 @@ TEST(CubeTrackerTest, FoundFromScratchAcrossTheRoom) {
     CameraIntrinsics camera = CameraIntrinsics::FromFieldOfView(c.size);
     CubeRenderer renderer(model, camera);
     CubeTracker tracker(model, camera, Raw());
-    Pose truth{Rotation(-25, 30, 10), {0.1 * c.metres, -0.05 * c.metres, c.metres}};
+    Pose truth{RotationFromDegrees(-25, 30, 10), {0.1 * c.metres, -0.05 * c.metres, c.metres}};
     RenderOptions options;
     options.clutterSeed = 3;
     options.noiseSigma = 3;
@@ -199,11 +189,11 @@ TEST(CubeTrackerTest, ALoosePrintOfTwoFacesIsNotTheCube) {
   CubeTracker tracker(model, kCamera, Raw());
   for (int i = 0; i < 30; ++i) {
     RenderOptions options;
-    options.loosePrints = {{{0, 2}, Rotation(185, -15, 3), {-0.12, 0.04, 0.55}}};
+    options.loosePrints = {{{0, 2}, RotationFromDegrees(185, -15, 3), {-0.12, 0.04, 0.55}}};
     options.noiseSigma = 2;
     options.noiseSeed = unsigned(i + 1);
     bool cube = i < 15;
-    Pose truth{Rotation(-20, 50 + 2 * i, 0), {0.07, 0.0, 0.35}};
+    Pose truth{RotationFromDegrees(-20, 50 + 2 * i, 0), {0.07, 0.0, 0.35}};
     const TrackedCube& seen = tracker.Process(renderer.Render(cube ? std::optional(truth) : std::nullopt, options), i / 30.0);
     if (cube) {
       ASSERT_EQ(seen.status, engine::ArTrackableStatus::Tracked) << "frame " << i;
@@ -221,8 +211,8 @@ TEST(CubeTrackerTest, ImpossibleJumpsAreHeldAndNewFrameSizesAreFollowed) {
   CubeModel model = Model();
   CubeRenderer renderer(model, kCamera);
   CubeTracker tracker(model, kCamera);
-  Pose still{Rotation(20, 30, 0), {0, 0, 0.4}};
-  Pose flipped{Rotation(20, 30 + 150, 0), {0, 0, 0.4}};
+  Pose still{RotationFromDegrees(20, 30, 0), {0, 0, 0.4}};
+  Pose flipped{RotationFromDegrees(20, 30 + 150, 0), {0, 0, 0.4}};
   using S = engine::ArTrackableStatus;
   for (int i = 0; i < 5; ++i) ASSERT_EQ(tracker.Process(renderer.Render(still), i / 30.0).status, S::Tracked);
   const TrackedCube& held = tracker.Process(renderer.Render(flipped), 5 / 30.0);
@@ -249,7 +239,7 @@ TEST(CubeTrackerTest, ALoneFaceUnderAThumbOrBlurGivesNoWrongPose) {
   cv::Matx33d faceInCube(face.right[0], face.up[0], face.normal[0], face.right[1], face.up[1], face.normal[1],
                          face.right[2], face.up[2], face.normal[2]);
   cv::Matx33d toCamera;
-  cv::Rodrigues(Rotation(170, -8, 20), toCamera);
+  cv::Rodrigues(RotationFromDegrees(170, -8, 20), toCamera);
   cv::Vec3d rvec;
   cv::Rodrigues(toCamera * faceInCube.t(), rvec);
   const Pose truth{rvec, {-0.03, 0.02, 0.35}};
@@ -305,7 +295,7 @@ TEST(CubeTrackerTest, AMisfoldedCubeIsSaidOnceInTheLog) {
   CubeTracker tracker(model, kCamera);
   for (int i = 0; i < 40; ++i) {
     cv::Matx33d toCamera;
-    tracker.Process(renderer.Render(Pose{Rotation(-25, 45 + i, 0), {0, 0, 0.4}}), i / 30.0);
+    tracker.Process(renderer.Render(Pose{RotationFromDegrees(-25, 45 + i, 0), {0, 0, 0.4}}), i / 30.0);
   }
   int said = 0;
   for (const auto& line : log.lines()) said += line.text.find("folded another way") != std::string::npos;
@@ -315,7 +305,7 @@ TEST(CubeTrackerTest, AMisfoldedCubeIsSaidOnceInTheLog) {
   engine::LogCapture clean;
   CubeRenderer right(model, kCamera);
   CubeTracker fine(model, kCamera);
-  for (int i = 0; i < 40; ++i) fine.Process(right.Render(Pose{Rotation(-25, 45 + i, 0), {0, 0, 0.4}}), i / 30.0);
+  for (int i = 0; i < 40; ++i) fine.Process(right.Render(Pose{RotationFromDegrees(-25, 45 + i, 0), {0, 0, 0.4}}), i / 30.0);
   EXPECT_FALSE(fine.misfitLogged());
 }
 
