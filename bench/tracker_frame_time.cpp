@@ -22,9 +22,9 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "desktop/tracker/cube_renderer.h"
-#include "desktop/tracker/cube_tracker.h"
-#include "desktop/tracker/pose_error.h"
+#include "frontend/tracker/cube_renderer.h"
+#include "frontend/tracker/cube_tracker.h"
+#include "frontend/tracker/pose_error.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "desktop/tracker/calibration_board.h"
 #include "desktop/tracker/camera_capture.h"
+#include "frontend/tracker/calibration_board.h"
 #endif
 
 namespace tools {

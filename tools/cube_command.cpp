@@ -7,8 +7,8 @@
 
 #include "tools/commands.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
-#include "desktop/tracker/cube_model.h"
-#include "desktop/tracker/cube_net.h"
+#include "frontend/tracker/cube_model.h"
+#include "frontend/tracker/cube_net.h"
 #endif
 
 namespace tools {

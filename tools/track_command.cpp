@@ -18,9 +18,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "desktop/tracker/camera_capture.h"
-#include "desktop/tracker/cube_tracker.h"
-#include "desktop/tracker/pose_error.h"
 #include "desktop/window/gl_window.h"
+#include "frontend/tracker/cube_tracker.h"
+#include "frontend/tracker/pose_error.h"
 #endif
 
 namespace tools {

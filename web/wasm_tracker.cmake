@@ -1,8 +1,8 @@
-# The camera tracker's sources (desktop/tracker/, the same files the desktop form builds) compiled
+# The camera tracker's sources (frontend/tracker/, the same files the desktop form builds) compiled
 # against OpenCV for wasm (web/build_wasm_opencv.sh; CUBESTORY_WASM_OPENCV is its prefix), as a
-# library the page can link, and the program that times it under node. The camera capture (the
-# desktop's video devices and its capture thread) stays out: the browser's camera feeds frames
-# another way. The renderer of the printed cube only draws test frames, so only the program has it.
+# library the page can link, and the program that times it under node. The desktop's camera
+# capture (desktop/tracker/) stays out: the browser's camera feeds frames another way. The
+# renderer of the printed cube only draws test frames, so only the program has it.
 set(CUBESTORY_WASM_OPENCV "" CACHE PATH "OpenCV for wasm (web/build_wasm_opencv.sh prints it); empty: no tracker")
 if(NOT CUBESTORY_WASM_OPENCV)
   message(STATUS "Camera tracker for wasm: not built (no CUBESTORY_WASM_OPENCV)")
@@ -12,8 +12,8 @@ find_package(OpenCV REQUIRED CONFIG COMPONENTS core imgproc imgcodecs calib3d ar
   PATHS ${CUBESTORY_WASM_OPENCV} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 message(STATUS "Camera tracker for wasm: OpenCV ${OpenCV_VERSION} in ${CUBESTORY_WASM_OPENCV}")
 
-file(GLOB WASM_TRACKER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/tracker/*.cpp)
-list(FILTER WASM_TRACKER_SOURCES EXCLUDE REGEX ".*/desktop/tracker/(camera_capture|camera_ar_tracker|cube_renderer)\\.cpp$")
+file(GLOB WASM_TRACKER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/frontend/tracker/*.cpp)
+list(FILTER WASM_TRACKER_SOURCES EXCLUDE REGEX ".*/frontend/tracker/cube_renderer\\.cpp$")
 add_library(cubestory_tracker_wasm STATIC ${WASM_TRACKER_SOURCES})
 target_include_directories(cubestory_tracker_wasm PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(cubestory_tracker_wasm SYSTEM PUBLIC ${OpenCV_INCLUDE_DIRS})
@@ -22,7 +22,7 @@ target_compile_definitions(cubestory_tracker_wasm PUBLIC CUBESTORY_CAMERA_TRACKE
 
 # Run by node with the host's files (the cube's model from the source tree, a frame to read).
 add_executable(tracker_frame_time ${CMAKE_SOURCE_DIR}/bench/tracker_frame_time.cpp
-  ${CMAKE_SOURCE_DIR}/desktop/tracker/cube_renderer.cpp)
+  ${CMAKE_SOURCE_DIR}/frontend/tracker/cube_renderer.cpp)
 target_link_libraries(tracker_frame_time PRIVATE cubestory_tracker_wasm)
 target_compile_definitions(tracker_frame_time PRIVATE CUBESTORY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 set_target_properties(tracker_frame_time PROPERTIES SUFFIX ".js")

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "desktop/tracker/camera_capture.h"
-#include "desktop/tracker/cube_tracker.h"
 #include "engine/platform/ar/simulated_ar_tracker.h"
+#include "frontend/tracker/cube_tracker.h"
 
 namespace tracker {
 

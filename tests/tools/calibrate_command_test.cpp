@@ -10,7 +10,7 @@
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include <opencv2/imgcodecs.hpp>
 
-#include "desktop/tracker/calibration_board.h"
+#include "frontend/tracker/calibration_board.h"
 #endif
 
 namespace {

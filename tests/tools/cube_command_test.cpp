@@ -9,7 +9,7 @@
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include <opencv2/imgcodecs.hpp>
 
-#include "desktop/tracker/marker_detector.h"
+#include "frontend/tracker/marker_detector.h"
 #endif
 
 namespace {

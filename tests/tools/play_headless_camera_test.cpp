@@ -9,7 +9,7 @@
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include <opencv2/imgcodecs.hpp>
 
-#include "desktop/tracker/cube_renderer.h"
+#include "frontend/tracker/cube_renderer.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "app/tracking/flenn_multi_target.h"
 #include "desktop/front_end.h"
 #include "desktop/tracker/camera_ar_tracker.h"
-#include "desktop/tracker/cube_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
+#include "frontend/tracker/cube_renderer.h"
 #include "tools/headless/runner.h"
 #endif
 

@@ -11,7 +11,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "desktop/tracker/cube_renderer.h"
+#include "frontend/tracker/cube_renderer.h"
 
 namespace {
 

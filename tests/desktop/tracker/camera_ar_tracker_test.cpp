@@ -10,11 +10,11 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "desktop/tracker/cube_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/ar/ar_camera.h"
 #include "engine/platform/ar/ar_trackable.h"
+#include "frontend/tracker/cube_renderer.h"
 #include "tests/support/temp_folder.h"
 
 namespace tracker {

@@ -1,4 +1,4 @@
-#include "desktop/tracker/cube_model.h"
+#include "frontend/tracker/cube_model.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "desktop/tracker/one_euro_filter.h"
+#include "frontend/tracker/one_euro_filter.h"
 
 #include <cmath>
 

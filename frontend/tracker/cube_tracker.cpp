@@ -1,4 +1,4 @@
-#include "desktop/tracker/cube_tracker.h"
+#include "frontend/tracker/cube_tracker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "desktop/tracker/pose_error.h"
 #include "engine/core/log.h"
+#include "frontend/tracker/pose_error.h"
 
 namespace tracker {
 

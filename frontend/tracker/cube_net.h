@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/tracker/cube_model.h"
+#include "frontend/tracker/cube_model.h"
 
 namespace tracker {
 

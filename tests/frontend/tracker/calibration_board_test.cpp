@@ -1,5 +1,5 @@
 // Calibration on views of the board rendered through a known camera.
-#include "desktop/tracker/calibration_board.h"
+#include "frontend/tracker/calibration_board.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The camera's projection at the size frames really come in: a field of view keeps its angle and
 // square pixels at any shape, a calibration scales with the frames of its own shape.
-#include "desktop/tracker/camera_intrinsics.h"
+#include "frontend/tracker/camera_intrinsics.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <opencv2/aruco.hpp>
 #include <opencv2/core.hpp>
 
-#include "desktop/tracker/camera_intrinsics.h"
+#include "frontend/tracker/camera_intrinsics.h"
 
 namespace tracker {
 

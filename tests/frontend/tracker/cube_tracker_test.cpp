@@ -1,6 +1,6 @@
 // The tracker on frames rendered from known poses: accuracy, a slow full turn, leaving the view
 // and coming back, a face half hidden.
-#include "desktop/tracker/cube_tracker.h"
+#include "frontend/tracker/cube_tracker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "desktop/tracker/cube_renderer.h"
-#include "desktop/tracker/pose_error.h"
 #include "engine/core/log.h"
+#include "frontend/tracker/cube_renderer.h"
+#include "frontend/tracker/pose_error.h"
 
 namespace tracker {
 namespace {

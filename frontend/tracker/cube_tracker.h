@@ -23,10 +23,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "desktop/tracker/cube_pose_estimator.h"
-#include "desktop/tracker/marker_detector.h"
-#include "desktop/tracker/one_euro_filter.h"
 #include "engine/platform/ar/ar_types.h"
+#include "frontend/tracker/cube_pose_estimator.h"
+#include "frontend/tracker/marker_detector.h"
+#include "frontend/tracker/one_euro_filter.h"
 
 namespace tracker {
 

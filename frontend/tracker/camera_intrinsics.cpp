@@ -1,4 +1,4 @@
-#include "desktop/tracker/camera_intrinsics.h"
+#include "frontend/tracker/camera_intrinsics.h"
 
 #include <cmath>
 #include <filesystem>

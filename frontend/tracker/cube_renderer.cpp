@@ -1,4 +1,4 @@
-#include "desktop/tracker/cube_renderer.h"
+#include "frontend/tracker/cube_renderer.h"
 
 #include <cmath>
 #include <string>

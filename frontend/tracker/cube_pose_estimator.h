@@ -23,9 +23,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "desktop/tracker/camera_intrinsics.h"
-#include "desktop/tracker/cube_model.h"
-#include "desktop/tracker/marker_detector.h"
+#include "frontend/tracker/camera_intrinsics.h"
+#include "frontend/tracker/cube_model.h"
+#include "frontend/tracker/marker_detector.h"
 
 namespace tracker {
 

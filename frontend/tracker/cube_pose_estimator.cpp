@@ -1,4 +1,4 @@
-#include "desktop/tracker/cube_pose_estimator.h"
+#include "frontend/tracker/cube_pose_estimator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "desktop/tracker/pose_error.h"
+#include "frontend/tracker/pose_error.h"
 
 namespace tracker {
 namespace {

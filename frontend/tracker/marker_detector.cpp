@@ -1,11 +1,11 @@
-#include "desktop/tracker/marker_detector.h"
+#include "frontend/tracker/marker_detector.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
-#include "desktop/tracker/cube_model.h"
+#include "frontend/tracker/cube_model.h"
 
 namespace tracker {
 namespace {

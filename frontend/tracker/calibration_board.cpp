@@ -1,4 +1,4 @@
-#include "desktop/tracker/calibration_board.h"
+#include "frontend/tracker/calibration_board.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "desktop/tracker/cube_model.h"
-#include "desktop/tracker/marker_detector.h"
+#include "frontend/tracker/cube_model.h"
+#include "frontend/tracker/marker_detector.h"
 
 namespace tracker {
 

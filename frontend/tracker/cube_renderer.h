@@ -8,8 +8,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "desktop/tracker/camera_intrinsics.h"
-#include "desktop/tracker/cube_model.h"
+#include "frontend/tracker/camera_intrinsics.h"
+#include "frontend/tracker/cube_model.h"
 
 namespace tracker {
 

@@ -1,4 +1,4 @@
-#include "desktop/tracker/cube_net.h"
+#include "frontend/tracker/cube_net.h"
 
 #include <algorithm>
 #include <array>
