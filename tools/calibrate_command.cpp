@@ -9,11 +9,13 @@
 #include <thread>
 
 #include "tools/commands.h"
+#include "tools/headless/runner.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "desktop/tracker/camera_capture.h"
+#include "desktop/tracker/camera_device_lens.h"
 #include "frontend/tracker/calibration_board.h"
 #endif
 
@@ -24,6 +26,7 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
     std::string camera;
     std::string out = "calibration.yaml";
     std::string board;
+    std::string data;
     int views = 15;
   };
   auto options = std::make_shared<Options>();
@@ -32,6 +35,9 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
   calibrate->add_option("--out", options->out, "The calibration file to write (default calibration.yaml)");
   calibrate->add_option("--views", options->views, "Views of the board to collect (default 15)")
       ->check(CLI::Range(3, 200));
+  calibrate->add_option("--data", options->data,
+                        "With a camera device: the data folder where its calibration is kept for play and track "
+                        "(default: the user's)");
   calibrate->add_option("--board", options->board, "Write the board to print (A4, 300 dpi PNG) to this file");
   return [options]() -> int {
 #ifndef CUBESTORY_CAMERA_TRACKER
@@ -144,6 +150,16 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
       return 1;
     }
     for (const auto& warning : report.warnings) std::cerr << "cubestory calibrate: warning: " << warning << "\n";
+    if (tracker::IsCameraDeviceNumber(o.camera)) {
+      // Kept for the device's name too, so `play --camera N` uses it without --calibration.
+      const std::string name = tracker::VideoDeviceName(std::stoi(o.camera));
+      tracker::CalibrationStore store(o.data.empty() ? DefaultDataFolder() : o.data);
+      if (auto kept = store.Save(intrinsics->ToCalibration(name, report.rmsPixels)); kept)
+        std::cout << "kept for camera \"" << name << "\" in " << store.root() << "/"
+                  << tracker::CalibrationFilePath(name) << "\n";
+      else
+        std::cerr << "cubestory calibrate: warning: " << kept.error << "\n";
+    }
     const double focal = intrinsics->matrix(0, 0);
     std::cout << std::fixed << std::setprecision(1) << o.out << ": " << size.width << "x" << size.height
               << ", focal length " << intrinsics->matrix(0, 0) << " x " << intrinsics->matrix(1, 1) << " px (± "

@@ -7,6 +7,7 @@
 #include "engine/platform/platform.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include "desktop/tracker/camera_ar_tracker.h"
+#include "desktop/tracker/camera_device_lens.h"
 #endif
 
 namespace tools {
@@ -41,8 +42,19 @@ std::unique_ptr<engine::ArTracker> MakeCameraTracker(const WindowRequest& reques
     *status = 1;
     return nullptr;
   }
+  if (!intrinsics && tracker::IsCameraDeviceNumber(request.camera)) {
+    // A camera device is known by its name: its calibration kept in the data folder, else the
+    // default lens for its frames' shape.
+    auto lens = tracker::LensForCameraDevice(tracker::VideoDeviceName(std::stoi(request.camera)),
+                                             request.data.empty() ? DefaultDataFolder() : request.data);
+    if (!lens.warning.empty()) notes << "cubestory play: warning: " << lens.warning << "\n";
+    notes << "cubestory play: --camera " << request.camera << ": " << lens.note;
+    if (!lens.intrinsics.defaultLensForOtherShapes) notes << "; `cubestory calibrate --camera " << request.camera << "` keeps one";
+    notes << "\n";
+    intrinsics = lens.intrinsics;
+  }
   // The field of view fits whatever size and shape the frames come in (laid out again for the
-  // first frame's size).
+  // first frame's size); the project's rendered videos are made through it.
   if (!intrinsics) intrinsics = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
   const double unitsPerMetre = model->datasetEdge / model->edge;
   return std::make_unique<tracker::CameraArTracker>(*model, *intrinsics, unitsPerMetre, std::move(source),

@@ -30,7 +30,8 @@ CommandRunner AddPlayCommand(CLI::App& app) {
   play->add_option("--camera", window->camera,
                    "Track the printed cube with a camera: device number, video file or image folder");
   play->add_option("--calibration", window->calibration,
-                   "The camera's calibration file (from cubestory calibrate); default: a 60 degree field of view");
+                   "The camera's calibration file (from cubestory calibrate); default: a camera device's calibration "
+                   "kept by calibrate, else the default lens for its frames' shape; a file's frames: a 60 degree field of view");
   play->add_option("--cube-size", window->cubeSizeMm,
                    "With --camera: the printed cube's edge in millimetres (as `cubestory cube --size`; default 72)")
       ->check(CLI::Range(5.0, 1000.0));
@@ -89,6 +90,7 @@ CommandRunner AddPlayCommand(CLI::App& app) {
       return 2;
     }
     o.content = folder.dir;
+    window->data = o.data.empty() ? DefaultDataFolder() : o.data;
     std::unique_ptr<FrameDriver> driver;
     if (*headless && !window->camera.empty()) {
       // Headless, the camera tracker reads a file in step with the run's clock.

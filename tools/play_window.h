@@ -13,7 +13,9 @@ struct WindowRequest {
   std::string device;      // --device; empty: the run's screen
   std::string screenshot;  // --screenshot; empty: a window on the display
   std::string camera;       // --camera N|FILE|FOLDER; empty: the simulated AR tracker
-  std::string calibration;  // --calibration FILE; empty: intrinsics from the field of view
+  std::string calibration;  // --calibration FILE; empty: a camera device's kept calibration, or
+                            // the default lens; a file's frames: the 60° field of view
+  std::string data;         // the data folder, where camera devices' calibrations are kept
   std::string content;      // the run's content folder, for the cube's dataset description
   double cubeSizeMm = 72;   // --cube-size: the printed cube's edge
 };

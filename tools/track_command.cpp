@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tools/commands.h"
+#include "tools/headless/runner.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include <opencv2/calib3d.hpp>
 #include <opencv2/highgui.hpp>
@@ -18,6 +19,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "desktop/tracker/camera_capture.h"
+#include "desktop/tracker/camera_device_lens.h"
 #include "desktop/window/gl_window.h"
 #include "frontend/tracker/cube_tracker.h"
 #include "frontend/tracker/pose_error.h"
@@ -77,7 +79,7 @@ cv::Mat Overlay(const cv::Mat& frame, const tracker::CubeTracker& cube, const tr
 
 CommandRunner AddTrackCommand(CLI::App& app) {
   struct Options {
-    std::string camera, calibration, csv, screenshot, dataset;
+    std::string camera, calibration, csv, screenshot, dataset, data;
     double cubeSize = 72;
     bool headless = false;
   };
@@ -85,7 +87,9 @@ CommandRunner AddTrackCommand(CLI::App& app) {
   CLI::App* track = app.add_subcommand("track", "Show what the camera tracker sees: faces, pose, error and status per frame");
   track->add_option("--camera", options->camera, "Camera device number, video file or image folder")->required();
   track->add_option("--calibration", options->calibration,
-                    "The camera's calibration file (from cubestory calibrate); default: a 60 degree field of view");
+                    "The camera's calibration file (from cubestory calibrate); default: a camera device's calibration "
+                    "kept by calibrate, else the default lens for its frames' shape; a file's frames: a 60 degree field of view");
+  track->add_option("--data", options->data, "The data folder where camera devices' calibrations are kept (default: the user's)");
   track->add_option("--csv", options->csv, "Write one line per frame to this file ('-' for stdout)");
   track->add_option("--cube-size", options->cubeSize, "The printed cube's edge in millimetres (default 72)")
       ->check(CLI::Range(5.0, 1000.0));
@@ -123,6 +127,12 @@ CommandRunner AddTrackCommand(CLI::App& app) {
         std::cerr << "cubestory track: --calibration " << error << "\n";
         return 2;
       }
+    } else if (tracker::IsCameraDeviceNumber(o.camera)) {
+      auto lens = tracker::LensForCameraDevice(tracker::VideoDeviceName(std::stoi(o.camera)),
+                                               o.data.empty() ? DefaultDataFolder() : o.data);
+      if (!lens.warning.empty()) std::cerr << "cubestory track: warning: " << lens.warning << "\n";
+      std::cout << "--camera " << o.camera << ": " << lens.note << "\n";
+      intrinsics = lens.intrinsics;
     } else {
       intrinsics = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
     }

@@ -14,6 +14,36 @@ CameraIntrinsics CameraIntrinsics::FromFieldOfView(cv::Size size, double horizon
   return c;
 }
 
+CameraIntrinsics CameraIntrinsics::DefaultLens(cv::Size size) {
+  CameraIntrinsics c = FromCalibration(DefaultCalibration(size.width, size.height));
+  c.defaultLens = true;
+  c.defaultLensForOtherShapes = false;
+  return c;
+}
+
+CameraIntrinsics CameraIntrinsics::FromCalibration(const CameraCalibration& calibration) {
+  CameraIntrinsics c;
+  c.imageSize = {calibration.width, calibration.height};
+  c.matrix = cv::Matx33d(calibration.matrix.data());
+  if (!calibration.distortion.empty())
+    c.distortion = cv::Mat(calibration.distortion, true).reshape(1, 1);
+  c.defaultLensForOtherShapes = true;
+  return c;
+}
+
+CameraCalibration CameraIntrinsics::ToCalibration(std::string label, double rmsPixels) const {
+  CameraCalibration c;
+  c.label = std::move(label);
+  c.width = imageSize.width;
+  c.height = imageSize.height;
+  for (int i = 0; i < 9; ++i) c.matrix[i] = matrix(i / 3, i % 3);
+  cv::Mat d;
+  distortion.convertTo(d, CV_64F);
+  c.distortion.assign(d.begin<double>(), d.end<double>());
+  c.rmsPixels = rmsPixels;
+  return c;
+}
+
 std::optional<CameraIntrinsics> CameraIntrinsics::Load(const std::string& path, std::string& error) {
   if (!std::filesystem::is_regular_file(path)) {
     error = path + ": no such calibration file";
@@ -99,12 +129,26 @@ bool CameraIntrinsics::Save(const std::string& path, double rmsError, std::strin
   }
 }
 
+namespace {
+
+bool SameShape(cv::Size a, cv::Size b) {
+  const double x = double(a.width) / a.height, y = double(b.width) / b.height;
+  return std::abs(x - y) <= 0.01 * x;
+}
+
+}  // namespace
+
 bool CameraIntrinsics::Fits(cv::Size size, std::string& note) const {
   note.clear();
-  if (horizontalFieldOfViewDeg > 0 || size == imageSize) return true;
+  if (horizontalFieldOfViewDeg > 0 || defaultLens || size == imageSize) return true;
   auto text = [](cv::Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
-  double a = double(imageSize.width) / imageSize.height, b = double(size.width) / size.height;
-  if (std::abs(a - b) > 0.01 * a) {
+  if (!SameShape(imageSize, size) && defaultLensForOtherShapes) {
+    note = "the camera's kept calibration is for " + text(imageSize) + " frames and these are " + text(size) +
+           " (another shape); the default lens for " + text(size) + " frames is used instead: calibrate the camera at " +
+           text(size);
+    return true;
+  }
+  if (!SameShape(imageSize, size)) {
     note = "the calibration is for " + text(imageSize) + " frames and these are " + text(size) +
            " (another shape: cropped or stretched); calibrate the camera at " + text(size);
     return false;
@@ -117,6 +161,8 @@ CameraIntrinsics CameraIntrinsics::ScaledTo(cv::Size size) const {
   if (size == imageSize || imageSize.width <= 0 || imageSize.height <= 0) return *this;
   if (horizontalFieldOfViewDeg > 0 && size.width > 0 && size.height > 0)
     return FromFieldOfView(size, horizontalFieldOfViewDeg);
+  if ((defaultLens || (defaultLensForOtherShapes && !SameShape(imageSize, size))) && size.width > 0 && size.height > 0)
+    return DefaultLens(size);
   CameraIntrinsics c = *this;
   double sx = double(size.width) / imageSize.width, sy = double(size.height) / imageSize.height;
   c.matrix(0, 0) *= sx;

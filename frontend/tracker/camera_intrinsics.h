@@ -2,14 +2,17 @@
 // The camera's projection for pose solving: a pinhole matrix and lens distortion.
 //
 // Without a calibration file the camera is taken as an ideal pinhole whose horizontal field of
-// view is kDefaultFieldOfViewDeg (a typical webcam), centred, with square pixels and no
-// distortion. A calibration file (written by `cubestory calibrate`) is an OpenCV FileStorage
+// view is kDefaultFieldOfViewDeg (a typical webcam; the renderer's test videos assume it), or has
+// the default lens for its frames' shape (default_lens.h: a camera known by name whose
+// calibration is not kept yet), centred, with square pixels and no distortion. A calibration file (written by `cubestory calibrate`) is an OpenCV FileStorage
 // YAML with "image_width", "image_height", "camera_matrix" and "distortion_coefficients"; it is
 // rescaled when frames arrive at another size of the same aspect.
 #include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
+
+#include "frontend/tracker/calibration_store.h"
 
 namespace tracker {
 
@@ -22,8 +25,17 @@ struct CameraIntrinsics {
   // Above 0 for intrinsics made from a field of view: the same horizontal angle at whatever size
   // the frames come in, with square pixels (a 4:3 camera is not a stretched 16:9 one).
   double horizontalFieldOfViewDeg = 0;
+  // The default lens for the frames' shape, laid out afresh at each size.
+  bool defaultLens = false;
+  // A calibration kept for a camera (calibration_store.h): frames of another shape get the
+  // default lens, with a warning, instead of no poses (there is no file the user named to fix).
+  bool defaultLensForOtherShapes = false;
 
   static CameraIntrinsics FromFieldOfView(cv::Size size, double horizontalDeg = kDefaultFieldOfViewDeg);
+  static CameraIntrinsics DefaultLens(cv::Size size);
+  // A kept calibration (defaultLensForOtherShapes set), and this one to keep for `label`.
+  static CameraIntrinsics FromCalibration(const CameraCalibration& calibration);
+  CameraCalibration ToCalibration(std::string label, double rmsPixels) const;
   // Empty with `error` (naming the file and what is wrong) when the file cannot be used.
   static std::optional<CameraIntrinsics> Load(const std::string& path, std::string& error);
   bool Save(const std::string& path, double rmsError, std::string& error) const;
