@@ -47,15 +47,15 @@ function listContent(dir) {
   fs.writeFileSync(path.join(dir, "files.json"), JSON.stringify({ files }));
 }
 
-function serve(site) {
+function serve(site, how = "--web") {
   return new Promise((resolve, reject) => {
-    const server = spawn(binary, ["serve", "--web", site, "--port", "0"], { stdio: ["ignore", "pipe", "pipe"] });
+    const server = spawn(binary, ["serve", how, site, "--port", "0"], { stdio: ["ignore", "pipe", "pipe"] });
     let out = "", err = "";
     server.stderr.on("data", (d) => { err += d; });
     server.stdout.on("data", (d) => {
       out += d;
-      const m = /Serving .* on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
-      if (m) resolve({ server, url: m[1] });
+      const m = /Serving .* on (http:\/\/127\.0\.0\.1:\d+)\/?\n/.exec(out);
+      if (m) resolve({ server, url: m[1] + "/", output: () => out });
     });
     server.on("exit", (code) => reject(new Error(`cubestory serve exited (${code}): ${err}`)));
   });
@@ -233,6 +233,44 @@ const cases = {
     check(warnings.length === 2, "the entries out of the folder were not refused:\n" + page.consoleText());
     check(!(await page.evaluate("FS.analyzePath('/data/prefs.store').exists && FS.stat('/data/prefs.store').size === 5")),
       "a listed path out of the folder replaced the preference store");
+  },
+
+  // The page from one origin, its data and configuration server on another port (another origin):
+  // the dataset's version check, the headset library's download and the configuration reach the
+  // app, and the isolated page stays isolated.
+  async updates_from_a_data_server_on_another_port({ page, url, site }) {
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-data-"));
+    const write = (file, bytes) => {
+      fs.mkdirSync(path.dirname(path.join(data, file)), { recursive: true });
+      fs.writeFileSync(path.join(data, file), bytes);
+    };
+    const fixture = path.join(source, "tests/fixtures/sdk");
+    write("multicube/version.txt", "2\n");  // the bundled dataset's own version
+    write("headsets/version.txt", "web-1\n");
+    write("headsets/Voyager.thumb", fs.readFileSync(path.join(fixture, "resources/FlennThumb.bytes")));
+    write("headsets/Voyager.conf", JSON.stringify({ headsetList: [{ size: { x: 4, y: 4 }, positions: { x: 5, y: 0 },
+      distortionCoefficients: { x: 0.3, y: 0.1 } }] }));
+    write("conf/PBSDK/config.txt", "Version=3\nUpdateFrequency=24\n");
+    const { server: dataServer, url: dataUrl, output: requests } = await serve(data, "--root");
+    try {
+      const origin = dataUrl.replace(/\/$/, "");
+      check(origin !== url.replace(/\/$/, ""), "the data server shares the page's origin");
+      const content = path.join(site, "remote-sdk");
+      fs.cpSync(fixture, content, { recursive: true });
+      const app = fs.readFileSync(path.join(content, "app.yaml"), "utf8").split("http://127.0.0.1:9").join(origin);
+      fs.writeFileSync(path.join(content, "app.yaml"), app);
+      listContent(content);
+      await page.goto(url + "?content=remote-sdk/");
+      // What arrived is in the data folder: the new headset and the configuration's cache.
+      await page.waitFor("FS.analyzePath('/data/pbsdkdata/headset/conf/Voyager.conf').exists", 60);
+      await page.waitFor("FS.analyzePath('/data/PBSK/PBSDK').exists", 60);
+      check(/GET \/PBSDK\/MULTICUBE\/\?action=version 200/.test(requests()), "no dataset check:\n" + requests());
+      check(await page.evaluate("crossOriginIsolated"), "the page is no longer cross-origin isolated");
+      check(!/Failed to fetch/.test(page.consoleText()), "a request failed:\n" + page.consoleText());
+    } finally {
+      dataServer.kill("SIGTERM");
+      fs.rmSync(data, { recursive: true, force: true });
+    }
   },
 
   // Content that cannot load says so in the page, with the file, instead of a blank canvas.

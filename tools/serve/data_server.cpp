@@ -253,6 +253,11 @@ void LimitRanges(const httplib::Request& request, httplib::Response& response) {
 
 }  // namespace
 
+void AllowEveryOrigin(httplib::Response& response) {
+  response.set_header("Access-Control-Allow-Origin", "*");
+  response.set_header("Cross-Origin-Resource-Policy", "cross-origin");
+}
+
 ServedAnswer AnswerRequest(const std::filesystem::path& root, const std::string& path, std::string_view rawQuery) {
   Reply reply;
   try {
@@ -329,6 +334,9 @@ StartResult DataServer::Start(const std::string& host, int port) {
     impl->Handle(request, response);
   });
   AnswerGetAndHeadOnly(*server, "method not allowed: the data server answers GET and HEAD only\n");
+  server->set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    AllowEveryOrigin(response);
+  });
   server->SetRefusalLog([impl](const std::string& method, const std::string& target, int status) {
     impl->LogRequest((method.empty() ? "-" : PrintableTarget(method)) + " " + PrintableTarget(target) + " " +
                      std::to_string(status));

@@ -31,6 +31,12 @@ struct ServedAnswer {
 };
 ServedAnswer AnswerRequest(const std::filesystem::path& root, const std::string& path, std::string_view rawQuery);
 
+// The data is public and read with plain GETs (no credentials, no headers of the page's own, so a
+// browser asks no preflight): every answer, errors included, may be read by a page of any origin,
+// also by one that is cross-origin isolated (require-corp), as the web form's page is. Without
+// these a browser hands the page a network failure instead of the answer.
+void AllowEveryOrigin(httplib::Response& response);
+
 class DataServer {
  public:
   explicit DataServer(std::filesystem::path root);

@@ -301,6 +301,37 @@ TEST_F(DataServerTest, OnlyGetAndHeadAreAnswered) {
   }
 }
 
+// A page of another origin (the web form's, on its own host or port) reads every answer, the
+// refusals too, as a cross-origin isolated page may: a browser withholds an answer without them.
+TEST_F(DataServerTest, EveryAnswerMayBeReadByAPageOfAnotherOrigin) {
+  struct Case {
+    std::string target;
+    int status;
+  };
+  for (const Case& c : {Case{"/PBSDK/MULTICUBE/?action=version", 200}, Case{"/PBSDK/HEADSETS2/?action=file&arg=list", 200},
+                        Case{"/check?ConfName=PBSDK&Version=1", 200}, Case{"/PBSDK/MULTICUBE/?action=file&arg=x.dat", 404},
+                        Case{"/PBSDK/MULTICUBE/?action=file&arg=..", 400}, Case{"/nowhere", 404}}) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Result result = client.Get(c.target, {{"Origin", "http://127.0.0.1:8080"}});
+    ASSERT_TRUE(result) << c.target;
+    EXPECT_EQ(result->status, c.status) << c.target;
+    EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), "*") << c.target;
+    EXPECT_EQ(result->get_header_value("Cross-Origin-Resource-Policy"), "cross-origin") << c.target;
+  }
+  httplib::Client client("127.0.0.1", port_);
+  httplib::Result sliced = client.Get("/PBSDK/MULTICUBE/?action=file&arg=FlennCube.dat", {{"Range", "bytes=0-3"}});
+  ASSERT_TRUE(sliced);
+  EXPECT_EQ(sliced->status, 206);
+  EXPECT_EQ(sliced->get_header_value("Access-Control-Allow-Origin"), "*");
+  // The app's requests need no preflight, so none is answered: OPTIONS stays refused like every
+  // other method, and still says which ones are served.
+  std::string reply = RawExchange(
+      "OPTIONS /check?ConfName=PBSDK HTTP/1.1\r\nHost: x\r\nOrigin: http://127.0.0.1:8080\r\n"
+      "Access-Control-Request-Method: GET\r\n\r\n");
+  EXPECT_EQ(reply.rfind("HTTP/1.1 405 ", 0), 0u) << reply;
+  EXPECT_NE(reply.find("Access-Control-Allow-Origin: *\r\n"), std::string::npos) << reply;
+}
+
 TEST_F(DataServerTest, RangesAreFewOrTheWholeAnswerAndMalformedOnesAreIgnored) {
   std::string many = "bytes=0-1";
   for (int i = 0; i < 2000; ++i) many += ",0-1";

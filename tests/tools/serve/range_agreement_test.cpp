@@ -86,5 +86,61 @@ TEST(RangeAgreement, TheReferenceServerAndNginxAnswerRangesAlike) {
   }
 }
 
+// Both let a page of any origin read every kind of answer (a found file, a slice, a refusal, a
+// missing one, a method refused), so the web form's page, served from another host, updates alike.
+TEST(RangeAgreement, TheReferenceServerAndNginxLetPagesOfAnyOriginRead) {
+  const std::string nginx = NginxProgram();
+  if (nginx.empty()) GTEST_SKIP() << "no nginx";
+  test_support::TempFolder folder;
+  const std::filesystem::path root = folder.path() / "root", site = folder.path() / "site";
+  std::filesystem::create_directories(root / "multicube");
+  std::ofstream(root / "multicube/FlennCube.dat", std::ios::binary) << "0123456789";
+  std::ofstream(root / "multicube/version.txt") << "5\n";
+  std::filesystem::create_directories(root / "conf/PBSDK");
+  std::ofstream(root / "conf/PBSDK/config.txt") << "Version=3\n";
+  ASSERT_TRUE(PublishStaticSite(root, site).ok());
+  DataServer reference(root);
+  StartResult started = reference.Start("127.0.0.1", 0);
+  ASSERT_TRUE(started.ok()) << started.error;
+  test_support::NginxServer production(nginx, CUBESTORY_SOURCE_DIR, site);
+  ASSERT_TRUE(production.Start()) << production.error();
+
+  struct Case {
+    const char* method;
+    const char* target;
+    const char* range;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET", "/PBSDK/MULTICUBE/?action=version", "", 200},
+      {"HEAD", "/PBSDK/MULTICUBE/?action=version", "", 200},
+      {"GET", "/PBSDK/MULTICUBE/?action=file&arg=FlennCube.dat", "bytes=0-3", 206},
+      {"GET", "/check?ConfName=PBSDK&PlatForm=Android&AppID=a&AppVersion=1&Version=1", "", 200},
+      {"GET", "/check?ConfName=Unknown", "", 200},
+      {"GET", "/PBSDK/MULTICUBE/?action=file&arg=Missing.dat", "", 404},
+      {"GET", "/PBSDK/MULTICUBE/?action=nothing", "", 400},
+      {"GET", "/elsewhere", "", 404},
+      {"OPTIONS", "/check?ConfName=PBSDK", "", 405},
+  };
+  for (int port : {started.port, production.port()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(port == started.port ? "reference " : "nginx ") + c.method + " " + c.target);
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(20);
+      httplib::Headers headers{{"Origin", "http://127.0.0.1:8080"}};
+      if (*c.range) headers.emplace("Range", c.range);
+      httplib::Request request;
+      request.method = c.method;
+      request.path = c.target;
+      request.headers = headers;
+      httplib::Result result = client.send(request);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->status, c.status);
+      EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), "*");
+      EXPECT_EQ(result->get_header_value("Cross-Origin-Resource-Policy"), "cross-origin");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace serve
