@@ -1,6 +1,10 @@
 // `cubestory cube [--size MM] [--out FILE.pdf|.svg|.png] [--dataset FILE.xml]`: the printable net
 // of the tracking cube, its markers placed as the camera tracker expects them.
+// `cubestory cube --video FILE.y4m [--motion turn|none] [--video-size WxH] [--fps N] [--seconds S]
+// [--truth FILE.csv]`: a rendered video of that cube held and turned in a room (tools/cube_video.h);
+// the net is then written only when --out is given too.
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +13,7 @@
 #ifdef CUBESTORY_CAMERA_TRACKER
 #include "frontend/tracker/cube_model.h"
 #include "frontend/tracker/cube_net.h"
+#include "tools/cube_video.h"
 #endif
 
 namespace tools {
@@ -20,25 +25,61 @@ CommandRunner AddCubeCommand(CLI::App& app) {
     double size = 72;
     std::string out = "cube.pdf";
     std::string dataset;
+    std::string video, truth, motion = "turn", videoSize = "640x360";
+    int fps = 30;
+    double seconds = 10;
   };
   auto options = std::make_shared<Options>();
   CLI::App* cube = app.add_subcommand("cube", "Write the printable net of the tracking cube (A4, true scale)");
   cube->add_option("--size", options->size, "The cube's edge in millimetres (default 72)");
-  cube->add_option("--out", options->out, "The file to write: .pdf, .svg or .png (default cube.pdf)");
+  CLI::Option* out = cube->add_option("--out", options->out, "The file to write: .pdf, .svg or .png (default cube.pdf)");
   cube->add_option("--dataset", options->dataset,
                    std::string("The dataset description whose first cube is printed (default ./") +
                        kBundledDataset + ")");
-  return [options]() -> int {
+  cube->add_option("--video", options->video,
+                   "Write a rendered video of the cube held in a room instead (.y4m, 4:2:0), e.g. for a browser's fake camera");
+  cube->add_option("--motion", options->motion,
+                   "With --video: turn (front to the camera, a quarter turn to the left face, back; default) or none (the room alone)")
+      ->check(CLI::IsMember({"turn", "none"}));
+  cube->add_option("--video-size", options->videoSize, "With --video: the frame size, WxH, both even (default 640x360)");
+  cube->add_option("--fps", options->fps, "With --video: frames per second (default 30)")->check(CLI::Range(1, 120));
+  cube->add_option("--seconds", options->seconds, "With --video: the length of one loop of the motion (default 10)")
+      ->check(CLI::Range(1.0, 600.0));
+  cube->add_option("--truth", options->truth, "With --video: write the pose drawn in each frame to this CSV file");
+  return [options, out]() -> int {
 #ifndef CUBESTORY_CAMERA_TRACKER
     (void)options;
+    (void)out;
     std::cerr << "cubestory cube: this build has no camera tracker (OpenCV with its ArUco module "
                  "was not found when it was built)\n";
     return 1;
 #else
     const Options& o = *options;
+    const bool writeNet = o.video.empty() || out->count() > 0;
     std::string ext = std::filesystem::path(o.out).extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".pdf" && ext != ".svg" && ext != ".png") {
+    cv::Size videoSize;
+    if (!o.video.empty()) {
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(o.videoSize.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+          h < 16 || w > 4096 || h > 4096 || w % 2 || h % 2) {
+        std::cerr << "cubestory cube: --video-size " << o.videoSize
+                  << ": give the frame size as WxH, both even, 16 to 4096 (640x360, 1280x720)\n";
+        return 2;
+      }
+      videoSize = {w, h};
+      std::string videoExt = std::filesystem::path(o.video).extension().string();
+      for (char& c : videoExt) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (videoExt != ".y4m") {
+        std::cerr << "cubestory cube: --video " << o.video << ": the file must end in .y4m\n";
+        return 2;
+      }
+    } else if (!o.truth.empty()) {
+      std::cerr << "cubestory cube: --truth needs --video (it is the pose in each frame of the video)\n";
+      return 2;
+    }
+    if (writeNet && ext != ".pdf" && ext != ".svg" && ext != ".png") {
       std::cerr << "cubestory cube: --out " << o.out << ": the file must end in .pdf, .svg or .png\n";
       return 2;
     }
@@ -48,6 +89,16 @@ CommandRunner AddCubeCommand(CLI::App& app) {
     if (!model) {
       std::cerr << "cubestory cube: " << error << "\n";
       return 2;
+    }
+    if (!o.video.empty()) {
+      CubeVideoRequest request;
+      request.path = o.video;
+      request.truth = o.truth;
+      request.motion = o.motion == "none" ? CubeMotion::None : CubeMotion::Turn;
+      request.size = videoSize;
+      request.framesPerSecond = o.fps;
+      request.seconds = o.seconds;
+      if (int status = WriteCubeVideo(*model, request, std::cout, std::cerr); status != 0 || !writeNet) return status;
     }
     auto net = tracker::LayOutNet(*model, error);
     if (!net) {
