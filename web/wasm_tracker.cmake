@@ -28,3 +28,11 @@ target_compile_definitions(tracker_frame_time PRIVATE CUBESTORY_SOURCE_DIR="${CM
 set_target_properties(tracker_frame_time PROPERTIES SUFFIX ".js")
 target_link_options(tracker_frame_time PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sEXIT_RUNTIME=1)
+
+# The tracker's accuracy on a rendered video, the native program's twin (bench/tracker_video_accuracy.cpp).
+add_executable(tracker_video_accuracy ${CMAKE_SOURCE_DIR}/bench/tracker_video_accuracy.cpp)
+target_link_libraries(tracker_video_accuracy PRIVATE cubestory_tracker_wasm)
+target_compile_definitions(tracker_video_accuracy PRIVATE CUBESTORY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+set_target_properties(tracker_video_accuracy PROPERTIES SUFFIX ".js")
+target_link_options(tracker_video_accuracy PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sEXIT_RUNTIME=1)

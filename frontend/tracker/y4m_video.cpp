@@ -176,7 +176,7 @@ std::unique_ptr<Y4mReader> Y4mReader::Open(const std::string& path, std::string&
               std::to_string(kMaxSide) + " a side)";
   if (!problem.empty()) {
     std::fclose(file);
-    error = path + ": the header's " + problem + " cannot be read";
+    error = path + ": cannot read the header's " + problem;
     return nullptr;
   }
   return std::unique_ptr<Y4mReader>(new Y4mReader(file, path, format));
