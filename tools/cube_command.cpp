@@ -1,10 +1,11 @@
 // `cubestory cube [--size MM] [--out FILE.pdf|.svg|.png] [--dataset FILE.xml]`: the printable net
 // of the tracking cube, its markers placed as the camera tracker expects them.
 // `cubestory cube --video FILE.y4m [--motion turn|none] [--video-size WxH] [--fps N] [--seconds S]
-// [--truth FILE.csv]`: a rendered video of that cube held and turned in a room (tools/cube_video.h);
+// [--fov DEG|default] [--truth FILE.csv]`: a rendered video of that cube held and turned in a room (tools/cube_video.h);
 // the net is then written only when --out is given too.
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,7 +26,7 @@ CommandRunner AddCubeCommand(CLI::App& app) {
     double size = 72;
     std::string out = "cube.pdf";
     std::string dataset;
-    std::string video, truth, motion = "turn", videoSize = "640x360";
+    std::string video, truth, motion = "turn", videoSize = "640x360", fov = "60";
     int fps = 30;
     double seconds = 10;
   };
@@ -45,6 +46,9 @@ CommandRunner AddCubeCommand(CLI::App& app) {
   cube->add_option("--fps", options->fps, "With --video: frames per second (default 30)")->check(CLI::Range(1, 120));
   cube->add_option("--seconds", options->seconds, "With --video: the length of one loop of the motion (default 10)")
       ->check(CLI::Range(1.0, 600.0));
+  cube->add_option("--fov", options->fov,
+                   "With --video: the lens's horizontal field of view in degrees (default 60, the tracker's lens for a "
+                   "file), or 'default': the default lens for the frames' shape, as the browser takes a camera");
   cube->add_option("--truth", options->truth, "With --video: write the pose drawn in each frame to this CSV file");
   return [options, out]() -> int {
 #ifndef CUBESTORY_CAMERA_TRACKER
@@ -59,6 +63,7 @@ CommandRunner AddCubeCommand(CLI::App& app) {
     std::string ext = std::filesystem::path(o.out).extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     cv::Size videoSize;
+    double fov = 0;  // 0: the default lens for the frames' shape
     if (!o.video.empty()) {
       int w = 0, h = 0;
       char x = 0, rest = 0;
@@ -69,6 +74,14 @@ CommandRunner AddCubeCommand(CLI::App& app) {
         return 2;
       }
       videoSize = {w, h};
+      if (o.fov != "default") {
+        char* end = nullptr;
+        fov = std::strtod(o.fov.c_str(), &end);
+        if (o.fov.empty() || *end != '\0' || !(fov >= 20 && fov <= 120)) {
+          std::cerr << "cubestory cube: --fov " << o.fov << ": give degrees from 20 to 120, or default\n";
+          return 2;
+        }
+      }
       std::string videoExt = std::filesystem::path(o.video).extension().string();
       for (char& c : videoExt) c = char(std::tolower(static_cast<unsigned char>(c)));
       if (videoExt != ".y4m") {
@@ -98,6 +111,7 @@ CommandRunner AddCubeCommand(CLI::App& app) {
       request.size = videoSize;
       request.framesPerSecond = o.fps;
       request.seconds = o.seconds;
+      request.fieldOfViewDeg = fov;
       if (int status = WriteCubeVideo(*model, request, std::cout, std::cerr); status != 0 || !writeNet) return status;
     }
     auto net = tracker::LayOutNet(*model, error);

@@ -53,8 +53,9 @@ std::string FacingFace(const tracker::CubeModel& model, const std::pair<cv::Vec3
 
 std::optional<std::pair<cv::Vec3d, cv::Vec3d>> CubeVideoPose(CubeMotion motion, double phase) {
   if (motion == CubeMotion::None) return std::nullopt;
-  // Front to the camera is half a turn about the cube's vertical from the tracker's rest pose;
-  // the left face comes round with a further quarter turn, the top edge going away.
+  // Front to the camera is half a turn about the cube's vertical from the tracker's rest pose; a
+  // further quarter turn brings round the face on the picture's left (the model's right face,
+  // which the story reads as its left side).
   const double turn = 90 * TurnAt(phase);
   const cv::Vec3d tremor = tracker::RotationFromDegrees(1.0 * Wave(phase, 4, 0.0), 0.8 * Wave(phase, 3, 0.7),
                                                         0.6 * Wave(phase, 5, 2.0));
@@ -86,7 +87,9 @@ int WriteCubeVideo(const tracker::CubeModel& model, const CubeVideoRequest& requ
     }
     truth << "frame,seconds,rvec_x,rvec_y,rvec_z,tvec_x,tvec_y,tvec_z,facing\n" << std::setprecision(9);
   }
-  const tracker::CubeRenderer renderer(model, tracker::CameraIntrinsics::FromFieldOfView(request.size));
+  const tracker::CubeRenderer renderer(
+      model, request.fieldOfViewDeg > 0 ? tracker::CameraIntrinsics::FromFieldOfView(request.size, request.fieldOfViewDeg)
+                                        : tracker::CameraIntrinsics::DefaultLens(request.size));
   const int frames = std::max(1, int(std::lround(request.seconds * request.framesPerSecond)));
   for (int i = 0; i < frames; ++i) {
     const double phase = double(i) / frames;
@@ -124,7 +127,7 @@ int WriteCubeVideo(const tracker::CubeModel& model, const CubeVideoRequest& requ
   out << request.path << ": " << frames << " frames of " << request.size.width << "x" << request.size.height << " at "
       << request.framesPerSecond << " a second, "
       << (request.motion == CubeMotion::None ? "the room without the cube"
-                                             : "the cube facing the camera, turned to show its left face and back")
+                                             : "the cube facing the camera, turned a quarter round to the face on the picture's left, and back")
       << "\n";
   return 0;
 }

@@ -4,7 +4,8 @@
 // `play --camera`) and for a browser's fake camera. The script loops seamlessly, since players
 // and fake cameras play a file over and over:
 //   turn: 60 % of the time the cube's front faces the camera, then a quarter turn about its own
-//         vertical brings its left face round (10 %), held there (20 %), and back (10 %);
+//         vertical brings round the face on the picture's left (10 %), held there (20 %), and
+//         back (10 %);
 //   none: the same room with no cube in it.
 // A slight tremor of the hand runs through the whole of it (a real cube is never exactly still),
 // and every frame has its own sensor noise. `--truth FILE.csv` writes the pose drawn in each frame.
@@ -16,6 +17,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "frontend/tracker/camera_intrinsics.h"
 #include "frontend/tracker/cube_model.h"
 
 namespace tools {
@@ -29,6 +31,9 @@ struct CubeVideoRequest {
   cv::Size size{640, 360};
   int framesPerSecond = 30;
   double seconds = 10;
+  // The lens the frames are drawn through: this horizontal field of view, or, at 0, the default
+  // lens for the frames' shape (what a camera without a calibration is taken to have in the browser).
+  double fieldOfViewDeg = tracker::kDefaultFieldOfViewDeg;
 };
 
 // The cube's pose in the camera's frame (rotation vector, translation in metres) at `phase` of

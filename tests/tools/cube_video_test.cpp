@@ -99,6 +99,8 @@ TEST(CubeVideoTest, BadRequestsSayWhatIsWrong) {
       {" --dataset " + kDataset + " --truth " + dir.Path("t.csv"), 2, "--truth needs --video"},
       {video + " --motion spin", 2, "--motion"},
       {video + " --fps 0", 2, "--fps"},
+      {video + " --fov 10", 2, "--fov 10: give degrees from 20 to 120, or default"},
+      {video + " --fov wide", 2, "--fov wide:"},
       {" --dataset " + kDataset + " --video " + dir.Path("no/such/folder/v.y4m"), 1, "cannot be written"},
   };
   for (const auto& [args, status, expected] : table) {
