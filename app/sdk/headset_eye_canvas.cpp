@@ -5,15 +5,14 @@
 #include "app/sdk/lens_generator.h"
 #include "engine/ui/canvas_group.h"
 
-namespace {
-
-// The main camera while it draws into the headset view's texture, else null.
 engine::Camera* CameraDrawingTheEyes() {
   FlennCube::FlennCubeSDK* sdk = FlennCube::FlennCubeSDK::instance();
   engine::Camera* camera = engine::Camera::main();
   if (!sdk || !camera || !camera->targetTexture) return nullptr;
   return camera->targetTexture == sdk->GetHeadsetTexture() ? camera : nullptr;
 }
+
+namespace {
 
 // The middle share of the picture whose corners an eye still shows through the lens, which
 // pushes the edges out (the corners farthest).

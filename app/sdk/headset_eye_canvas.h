@@ -9,6 +9,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 
+// The main camera while it draws into the headset view's texture (the eyes' picture), else null.
+engine::Camera* CameraDrawingTheEyes();
+
 class HeadsetEyeCanvas : public engine::Behaviour {
   ENGINE_COMPONENT(HeadsetEyeCanvas, engine::Behaviour)
 

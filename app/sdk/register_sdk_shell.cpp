@@ -7,6 +7,7 @@
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/sdk/headset_eye_canvas.h"
 #include "app/sdk/headset_eye_field_of_view.h"
+#include "app/sdk/headset_gaze_stand_ins.h"
 
 namespace FlennCube {
 
@@ -61,6 +62,9 @@ void RegisterSdkShellComponents(engine::Registry& r) {
       .Field("disableRender", &DisableOniPad::disableRender)
       .Field("disableCollider", &DisableOniPad::disableCollider);
   r.Add<HeadsetEyeCanvas>().Field("planeDistance", &HeadsetEyeCanvas::planeDistance);
+  r.Add<HeadsetGazeStandIns>()
+      .Field("standIns", &HeadsetGazeStandIns::standIns)
+      .Field("hiddenGraphics", &HeadsetGazeStandIns::hiddenGraphics);
   r.Add<HeadsetEyeFieldOfView>().Field("eyeFieldOfView", &HeadsetEyeFieldOfView::eyeFieldOfView);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/presentation/cube.h"
+#include "app/presentation/subtitles.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/sdk/headset_eye_field_of_view.h"
 #include "app/sdk/lens_generator.h"
@@ -18,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/integration/bundled_app_play.h"
 #include "tests/support/temp_folder.h"
@@ -138,6 +140,70 @@ TEST(HeadsetViewTest, TheStoryCanvasShowsInEachEyeAndTheSideOptionsFitBesideIt) 
   EXPECT_LE(eye.subtitlePanel.xMax, 1.01f) << "the subtitle panel spans one eye, not both";
   EXPECT_TRUE(canvasBack) << "back in the fullscreen view the canvas is an overlay again";
   EXPECT_TRUE(fieldOfViewBack) << "and the camera has the scene's field of view";
+  EXPECT_EQ(bundled_app::Problems(p.log), std::vector<std::string>{});
+}
+
+// In the headset view the story's two buttons stand beside the page, in the world, where the view
+// ray can rest on them: a tap (the trigger) while the reticle is on one presses the canvas button
+// it stands for; the canvas's own buttons, which the view ray can never reach, are not drawn
+// meanwhile. Back in the fullscreen view the canvas buttons are back and the stand-ins gone.
+TEST(HeadsetViewTest, TheStorysButtonsArePressedByGazeAndTheTrigger) {
+  test_support::TempFolder folder;
+  // The stand-ins' places beside the page (content/scenes/main.yaml, StoryButtons): the cube is
+  // set so that one of them lies on the view axis.
+  const std::string subtitlesOnAxis = "[-1.0, -0.70, -31.5]", restartOnAxis = "[-1.0, -0.38, -31.5]";
+  struct Seen {
+    bool standInsShown = false, canvasImagesDrawn = true, gazing = false;
+  };
+  Seen headset, fullscreen;
+  bool subtitlesBeforeTap = true, subtitlesAfterTap = false;
+  std::string activeAfterRestart;
+  bundled_app::Played p = bundled_app::Play(
+      folder.path() / "data",
+      std::string(bundled_app::kPhone) +
+          "permissions: {CAMERA: granted, READ_EXTERNAL_STORAGE: granted, WRITE_EXTERNAL_STORAGE: granted, "
+          "RECORD_AUDIO: granted}\n"
+          "prefs: {CubePagePop: \"done\"}\n"
+          "stop: {seconds: 13.0}\n"
+          "events:\n"
+          "  - {at: 4.0, click: {object: " + bundled_app::kHeadsetButton + "}}\n" + CubeInView(6.0) +
+          "  - {at: 8.0, set: {object: CubeRoot, position: " + subtitlesOnAxis + ", jitter: 0.0001}}\n"
+          "  - {at: 8.5, tap: [300, 900]}\n"
+          "  - {at: 9.0, set: {object: CubeRoot, position: " + restartOnAxis + ", jitter: 0.0001}}\n"
+          "  - {at: 9.5, tap: [1600, 200]}\n"
+          "  - {at: 11.6, click: {object: SDKCanvas/MenuCorner/MenuButton}}\n"
+          "  - {at: 12.0, click: {object: ViewSwitch}}\n",
+      [&](engine::World& world) {
+        engine::GameObject* cubeRoot = world.Find("CubeRoot");
+        engine::Transform* standInsAt = cubeRoot ? cubeRoot->transform()->Find("StoryButtons") : nullptr;
+        engine::GameObject* standIns = standInsAt ? standInsAt->gameObject() : nullptr;
+        engine::GameObject* subtitleButton = world.Find("StoryCanvas/SubtitleButton");
+        engine::GameObject* restartButton = world.Find("StoryCanvas/RestartButton");
+        if (!standIns || !subtitleButton || !restartButton) return;
+        auto look = [&](Seen& seen) {
+          seen.standInsShown = standIns->activeInHierarchy();
+          seen.canvasImagesDrawn = subtitleButton->GetComponent<engine::Image>()->enabled() ||
+                                   restartButton->GetComponent<engine::Image>()->enabled();
+        };
+        const float t = world.time();
+        if (t > 8.3f && t < 8.45f) {
+          look(headset);
+          subtitlesBeforeTap = Subtitles::subtitleScreenPercentage > 0.01f;
+        }
+        // The panel rises once subtitles are on.
+        if (t > 8.9f && t < 8.95f) subtitlesAfterTap = Subtitles::subtitleScreenPercentage > 0.01f;
+        if (t > 9.8f && t < 9.9f && Page::_instance) activeAfterRestart = Page::_instance->gameObject()->name();
+        if (t > 12.5f) look(fullscreen);
+      });
+  ASSERT_EQ(p.status, 0) << p.transcript;
+  EXPECT_TRUE(headset.standInsShown) << "the stand-ins are in the world in the headset view";
+  EXPECT_FALSE(headset.canvasImagesDrawn) << "and the canvas buttons they stand for are not drawn";
+  EXPECT_FALSE(subtitlesBeforeTap);
+  EXPECT_TRUE(subtitlesAfterTap) << "the trigger on the subtitle stand-in switches subtitles on";
+  EXPECT_EQ(activeAfterRestart, "Garden(Clone)") << "the trigger on the restart stand-in starts the story again";
+  EXPECT_TRUE(std::any_of(p.log.begin(), p.log.end(), [](const auto& line) { return line.text == "Garden(Clone) is TrueTrue"; }));
+  EXPECT_FALSE(fullscreen.standInsShown) << "back in the fullscreen view the stand-ins are gone";
+  EXPECT_TRUE(fullscreen.canvasImagesDrawn) << "and the canvas buttons are drawn again";
   EXPECT_EQ(bundled_app::Problems(p.log), std::vector<std::string>{});
 }
 

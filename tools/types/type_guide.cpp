@@ -372,6 +372,7 @@ const std::map<std::string, const char*>& InternalLines() {
       {"HeadsetCompatibilityCore", "The store of phone headset profiles."},
       {"HeadsetEyeCanvas", "Puts an overlay canvas into each eye of the headset view."},
       {"HeadsetEyeFieldOfView", "Keeps what lies beside a page in view in the headset view."},
+      {"HeadsetGazeStandIns", "In the headset view, in-world gaze buttons in place of a canvas's buttons."},
       {"HeadsetListButton", "One row of the headset picker."},
       {"InputHandle", "A short press feedback for a button."},
       {"InputRelativeRotation", "Reports how far the cube turned since the last frame."},
