@@ -5,6 +5,8 @@
 
 #include "app/story/page.h"
 #include "engine/audio/audio_source.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/safe_area_fitter.h"
 
 using engine::Vector3;
 
@@ -51,6 +53,12 @@ void Subtitles::Start() {
   canvas = grandparent ? grandparent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
   panel = GetComponent<engine::RectTransform>();
   if (panel) authoredPanelHeight = panel->sizeDelta().y;
+  if (engine::RectTransform* text = subtitle ? subtitle->rectTransform() : nullptr;
+      text && panel && text->parentRectTransform() == panel.get()) {
+    textOffsetsKept = true;
+    authoredTextOffsetMin = text->offsetMin();
+    authoredTextOffsetMax = text->offsetMax();
+  }
 
   subtitles.emplace("subtitle", kOff);
   subtitles->LoadValue();
@@ -98,27 +106,50 @@ void Subtitles::WriteOnSubtitles() {
     subtitle->text.assign(text, 0, bytes);
 }
 
+void Subtitles::FollowSafeArea() {
+  insetLeft = insetRight = insetBottom = 0;
+  engine::Canvas* root = canvas ? canvas->drivingCanvas() : nullptr;
+  if (root) {
+    const engine::Rect area = engine::SafeAreaOfCanvas(*root);
+    const engine::Rect whole = canvas->rect();
+    insetLeft = area.xMin() * whole.width;
+    insetRight = (1 - area.xMax()) * whole.width;
+    insetBottom = area.yMin() * whole.height;
+  }
+  if (!textOffsetsKept || !subtitle) return;
+  engine::RectTransform* text = subtitle->rectTransform();
+  if (!text) return;
+  const engine::Vector2 min = authoredTextOffsetMin + engine::Vector2(insetLeft, insetBottom);
+  const engine::Vector2 max = authoredTextOffsetMax - engine::Vector2(insetRight, 0);
+  if (text->offsetMin() != min) text->SetOffsetMin(min);
+  if (text->offsetMax() != max) text->SetOffsetMax(max);
+}
+
 void Subtitles::FitPanelToText() {
   // Only a text that stretches with the panel can be given room by growing the panel.
-  if (!panel || !subtitle) return;
+  if (!panel || !subtitle || !textOffsetsKept) return;
   engine::RectTransform* text = subtitle->rectTransform();
   if (!text || text->parentRectTransform() != panel.get()) return;
   const float span = text->anchorMax().y - text->anchorMin().y;
   if (span <= 0) return;
-  // Measured against the authored height, not the current one, so the size cannot feed back on
-  // itself from frame to frame.
-  const float authoredTextHeight = authoredPanelHeight * span + text->sizeDelta().y;
+  // Measured against the authored height and offsets, not the current ones, so the size cannot
+  // feed back on itself from frame to frame.
+  const float authoredTextHeight = authoredPanelHeight * span + authoredTextOffsetMax.y - authoredTextOffsetMin.y;
   const float missing = std::max(0.0f, subtitle->preferredHeight() - authoredTextHeight);
-  const float height = authoredPanelHeight + missing / span;
+  // The text's box starts the bottom inset higher up; the panel grows by as much to keep it.
+  const float height = authoredPanelHeight + (missing + insetBottom) / span;
   const engine::Vector2 size = panel->sizeDelta();
   if (size.y != height) panel->SetSizeDelta({size.x, height});
 }
 
 void Subtitles::MoveSubtitles() {
+  FollowSafeArea();
   FitPanelToText();
+  // Down is the screen's own bottom edge, never the safe area's: a panel resting on the gesture
+  // bar would show over it.
   Vector3 target = Vector3::zero();
   if (subtitle && !subtitle->text.empty() && subtitlesEnabled)
-    target = Vector3(0, subtitle->preferredHeight() + kPanelMargin, 0);
+    target = Vector3(0, subtitle->preferredHeight() + kPanelMargin + insetBottom, 0);
 
   engine::Transform* t = transform();
   t->SetLocalPosition(Vector3::Lerp(t->localPosition(), target, kPanelRate * engine::Time::deltaTime()));

@@ -10,6 +10,13 @@
 // panel taller, so that no line is cut off and the backing still reaches the bottom edge. The button that switches them on is interactable only while they are off and the page
 // has a subtitle.
 //
+// A phone's gesture bar, notch or rounded corners (the screen's safe area, where the canvas covers
+// the screen): the panel itself stays full-width and rests below the screen's own bottom edge, so
+// that hidden it is wholly off the screen, not just off the safe area. Raised, it rises by the
+// bottom inset more and grows by as much, and its text keeps inside the side insets, so the words
+// stand clear of the gesture bar and of a notch at either side while the backing still reaches the
+// screen's edges. The published share counts the inset too: the display keeps clear of the band.
+//
 // Content requirements: the panel sits two levels below the canvas, whose rectangle gives the
 // screen share; `subtitle` and `subtitleButton` are set. A missing reference is reported once at
 // the first frame and its part is skipped.
@@ -45,6 +52,12 @@ class Subtitles : public engine::Behaviour {
   // The panel's own rectangle and its height as the content made it; it only ever grows from there.
   engine::Ref<engine::RectTransform> panel;
   float authoredPanelHeight = 0;
+  // The text's offsets as the content made them, when it is the panel's child; the safe area's
+  // insets are added to them.
+  bool textOffsetsKept = false;
+  engine::Vector2 authoredTextOffsetMin, authoredTextOffsetMax;
+  // Canvas units the safe area leaves out at the canvas's left, right and bottom edges this frame.
+  float insetLeft = 0, insetRight = 0, insetBottom = 0;
 
  public:
   void Start() override;
@@ -55,6 +68,7 @@ class Subtitles : public engine::Behaviour {
  private:
   void WriteOnSubtitles();
   void MoveSubtitles();
+  void FollowSafeArea();
   void FitPanelToText();
   Savable& SubtitleVariable();
 };

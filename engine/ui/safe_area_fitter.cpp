@@ -27,6 +27,16 @@ bool CoversParent(const RectTransform& rect) {
 
 }  // namespace
 
+Rect SafeAreaOfCanvas(const Canvas& canvas) {
+  const Rect whole(0, 0, 1, 1);
+  const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
+  if (!canvas.isRootCanvas() || width <= 0 || height <= 0 || !CoversScreen(canvas, width, height)) return whole;
+  const Rect safe = Screen::safeArea();
+  auto part = [](float v, float size) { return std::clamp(v / size, 0.0f, 1.0f); };
+  const float x0 = part(safe.xMin(), width), y0 = part(safe.yMin(), height);
+  return Rect::MinMaxRect(x0, y0, std::max(x0, part(safe.xMax(), width)), std::max(y0, part(safe.yMax(), height)));
+}
+
 Rect SafeAreaFitter::FittedArea() const {
   const Rect whole(0, 0, 1, 1);
   RectTransform* rect = GetComponent<RectTransform>();
@@ -37,12 +47,7 @@ Rect SafeAreaFitter::FittedArea() const {
     parent = parent->parentRectTransform();
   }
   Canvas* canvas = parent ? parent->drivingCanvas() : nullptr;
-  const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
-  if (!canvas || width <= 0 || height <= 0 || !CoversScreen(*canvas, width, height)) return whole;
-  const Rect safe = Screen::safeArea();
-  auto part = [](float v, float size) { return std::clamp(v / size, 0.0f, 1.0f); };
-  const float x0 = part(safe.xMin(), width), y0 = part(safe.yMin(), height);
-  return Rect::MinMaxRect(x0, y0, std::max(x0, part(safe.xMax(), width)), std::max(y0, part(safe.yMax(), height)));
+  return canvas ? SafeAreaOfCanvas(*canvas) : whole;
 }
 
 void SafeAreaFitter::Fit() {

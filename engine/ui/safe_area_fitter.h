@@ -19,7 +19,14 @@
 
 namespace engine {
 
+class Canvas;
 class RectTransform;
+
+// The screen's safe area as a part of a root canvas's rectangle, both corners in 0..1: the whole
+// (0,0)-(1,1) for a canvas that does not cover the screen to the pixel (a world-space canvas, a
+// camera canvas showing part of the screen, a canvas that is not a root). For what must place
+// itself by the safe area rather than by its anchors: a panel that slides in from an edge.
+Rect SafeAreaOfCanvas(const Canvas& canvas);
 
 class SafeAreaFitter : public Behaviour {
   ENGINE_COMPONENT(SafeAreaFitter, Behaviour)

@@ -6,7 +6,9 @@
 // UI and the cube display compute, not from pixels: no text or button is cut by the screen's edge
 // or truncated in its box, every button is large enough for a thumb, the buttons on the screen
 // keep clear of one another, the cube's side options and the 2D options lie on the screen clear
-// of the buttons, and in 2D the page's picture, its layers and its frame lie on it too. The pictures go to the folder
+// of the buttons, and in 2D the page's picture, its layers and its frame lie on it too. On phones
+// with a notch and a gesture bar every button and text lies in the safe area, and the subtitle
+// panel, lowered, is wholly off the screen. The pictures go to the folder
 // CUBESTORY_SCREENSHOTS names, when set, to be looked at.
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 
 #include "app/presentation/cube.h"
 #include "app/presentation/screen_box.h"
+#include "app/presentation/subtitles.h"
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/story/page.h"
 #include "desktop/front_end.h"
@@ -63,12 +66,13 @@ const Shape kShapes[] = {
 // The smallest button a thumb presses reliably, in millimetres.
 constexpr float kThumbMillimetres = 6;
 
-// The offscreen window, and the cube held in view as the window holds it without a camera.
+// The offscreen window, and the cube held in view as the window holds it without a camera (or
+// no cube at all: the story then waits for it behind its hint).
 class OffscreenDriver final : public tools::FrameDriver {
  public:
-  explicit OffscreenDriver(desktop::FrontEndOptions options) : options_(std::move(options)) {}
+  OffscreenDriver(desktop::FrontEndOptions options, bool holdCube) : options_(std::move(options)), holdCube_(holdCube) {}
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override {
-    if (cube_.Show(platform, kContent.string()))
+    if (holdCube_ && cube_.Show(platform, kContent.string()))
       world.AddFrameHook(engine::FramePhase::PlatformEvents, [this, &world] {
         cube_.Step(world.deltaTime(), false, false, false, false,
                    frontend::SimulatedCube::DistanceFactorFor(engine::Camera::main()));
@@ -82,6 +86,7 @@ class OffscreenDriver final : public tools::FrameDriver {
 
  private:
   desktop::FrontEndOptions options_;
+  bool holdCube_;
   desktop::FrontEnd frontEnd_;
   frontend::SimulatedCube cube_;
 };
@@ -106,12 +111,26 @@ bool Overlap(const ScreenBox& a, const ScreenBox& b) {
   return a.minX < b.maxX - 1 && b.minX < a.maxX - 1 && a.minY < b.maxY - 1 && b.minY < a.maxY - 1;
 }
 
+// The part of its box a text's lines take: as wide as the widest line and as tall as the lines
+// together, placed by the text's alignment. A box may reach past the screen's edge where its
+// lines do not (the raised subtitle panel's text box hangs below the bottom edge with the panel).
+ScreenBox DrawnPart(const ScreenBox& box, const engine::Text& text, float scale) {
+  float widest = 0;
+  for (const auto& line : text.lines()) widest = std::max(widest, line.width * scale);
+  const float w = std::min(widest, box.width()), h = std::min(text.preferredHeight() * scale, box.height());
+  const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
+  const float x = column == 0 ? box.minX : column == 1 ? box.minX + (box.width() - w) / 2 : box.maxX - w;
+  const float y = row == 0 ? box.maxY - h : row == 1 ? box.minY + (box.height() - h) / 2 : box.minY;
+  return {x, y, x + w, y + h};
+}
+
 // What one screen shows, measured in its last frame.
 struct Measured {
   bool taken = false;
   std::vector<std::string> faults;
   int buttons = 0, texts = 0, options = 0;
   std::vector<std::pair<std::string, ScreenBox>> buttonBoxes;
+  std::vector<std::pair<std::string, ScreenBox>> textBoxes;  // the drawn part of each text
   void Fault(const std::string& what) { faults.push_back(what); }
 };
 
@@ -151,12 +170,15 @@ void MeasureUi(engine::World& world, const Shape& shape, Measured& m) {
     if (!drawnText && !drawnButton) return;
     const ScreenBox b = PixelsOf(*rect);
     if (b.width() < 1 || b.height() < 1) return;  // folded away (a closed menu)
-    const bool inside = b.minX >= -1 && b.minY >= -1 && b.maxX <= w + 1 && b.maxY <= h + 1;
-    if (!inside && Overlap(b, screen)) m.Fault(Name(go) + " is cut by the screen's edge at " + Box(b));
+    const float scale = b.height() / std::max(1.0f, rect->rect().height);
+    // A button by its box; a text by what its lines take of its box.
+    const ScreenBox shown = drawnButton ? b : DrawnPart(b, *text, scale);
+    const bool inside = shown.minX >= -1 && shown.minY >= -1 && shown.maxX <= w + 1 && shown.maxY <= h + 1;
+    if (!inside && Overlap(shown, screen)) m.Fault(Name(go) + " is cut by the screen's edge at " + Box(shown));
     if (!inside) return;
     if (drawnText) {
       ++m.texts;
-      const float scale = b.height() / std::max(1.0f, rect->rect().height);
+      m.textBoxes.emplace_back(Name(go), DrawnPart(b, *text, scale));
       if (text->preferredHeight() * scale > b.height() + 1)
         m.Fault(Name(go) + " \"" + text->text + "\" needs more lines than its box holds");
       for (const auto& line : text->lines())
@@ -263,6 +285,7 @@ struct Screen {
   double seconds;
   std::function<void(engine::World&, const Shape&, Measured&)> measure;
   std::string phone = kKnownPhone;  // what the phone has allowed and stored before
+  bool holdCube = true;             // the simulated cube in view
 };
 
 std::string Script(const Shape& s, double seconds, const std::string& events, const std::string& phone) {
@@ -289,7 +312,7 @@ Measured Run(const Shape& shape, const Screen& screen) {
   std::filesystem::create_directories(folder);
   desktop::FrontEndOptions options;
   options.screenshot = (folder / (std::string(screen.name) + "-" + shape.name + ".png")).string();
-  OffscreenDriver driver(options);
+  OffscreenDriver driver(options, screen.holdCube);
   std::ofstream(tmp.path() / "run.yaml") << Script(shape, screen.seconds, screen.events, screen.phone);
   std::ostringstream transcript, errors;
   tools::RunOptions o;
@@ -325,85 +348,159 @@ void Check(const Screen& screen, bool phonesOnly = false, const std::vector<Shap
     EXPECT_GT(m.buttons, 0) << "nothing to press was measured";
     const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
     const ScreenBox safe{shape.safeArea.left, shape.safeArea.bottom, w - shape.safeArea.right, h - shape.safeArea.top};
-    for (const auto& [name, b] : m.buttonBoxes)
-      EXPECT_TRUE(b.minX >= safe.minX - 1 && b.minY >= safe.minY - 1 && b.maxX <= safe.maxX + 1 && b.maxY <= safe.maxY + 1)
-          << name << " at " << Box(b) << " reaches outside the safe area " << Box(safe);
+    for (const auto* boxes : {&m.buttonBoxes, &m.textBoxes})
+      for (const auto& [name, b] : *boxes)
+        EXPECT_TRUE(b.minX >= safe.minX - 1 && b.minY >= safe.minY - 1 && b.maxX <= safe.maxX + 1 && b.maxY <= safe.maxY + 1)
+            << name << " at " << Box(b) << " reaches outside the safe area " << Box(safe);
   }
 }
 
 const char* const kFullscreen = "IntroCanvas/TitleScreen/Buttons/FullscreenButton";
 const char* const k2D = "IntroCanvas/TitleScreen/Buttons/Play2DButton";
 
-TEST(ScreenShapesTest, TheTitle) {
-  Check({"title", "  []\n", 4.0, [](engine::World& world, const Shape&, Measured& m) {
-           engine::GameObject* title = world.Find("IntroCanvas/TitleScreen");
-           if (!title || !title->activeInHierarchy()) m.Fault("the title is not up");
-         }});
+std::string ClickAt(double at, const std::string& object) {
+  std::ostringstream line;
+  line << "  - {at: " << at << ", click: {object: " << object << "}}\n";
+  return line.str();
 }
 
-// A notice page is up: the first start's need-a-cube page, and the storage page with its two
-// buttons (the camera allowed before, the storage not).
-void ExpectPage(engine::World& world, const char* path, Measured& m) {
-  engine::GameObject* page = world.Find(path);
-  if (!page || !page->activeInHierarchy()) m.Fault(std::string(path) + " is not up");
+void ExpectUp(engine::World& world, const char* path, Measured& m) {
+  engine::GameObject* go = world.Find(path);
+  if (!go || !go->activeInHierarchy()) m.Fault(std::string(path) + " is not up");
 }
 
-TEST(ScreenShapesTest, TheNoticePages) {
-  Screen firstStart{"need-a-cube", "  []\n", 2.0,
-                    [](engine::World& world, const Shape&, Measured& m) {
-                      ExpectPage(world, "IntroCanvas/Page_FlennCubeRequired", m);
-                    },
-                    "prefs: {}\n"};
-  Check(firstStart);
-  Screen storage{"storage", std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n", 5.0,
-                 [](engine::World& world, const Shape&, Measured& m) {
-                   ExpectPage(world, "IntroCanvas/Page_PhotoAccess", m);
-                 },
-                 "permissions: {CAMERA: granted}\nprefs: {CubePagePop: \"done\"}\n"};
-  Check(storage);
+// The subtitle panel: lowered, wholly below the screen's bottom edge (resting on the edge of the
+// safe area instead would show it over a gesture bar); raised, its text written and its backing
+// reaching down to the screen's edge. Where its text may stand is measured with every text.
+void MeasureSubtitlePanel(engine::World& world, bool raised, Measured& m) {
+  const Subtitles* subtitles = nullptr;
+  world.ForEachObject([&](engine::GameObject& go) {
+    if (!subtitles && go.activeInHierarchy()) subtitles = go.GetComponent<Subtitles>();
+  });
+  const auto* rect = subtitles ? subtitles->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) {
+    m.Fault("no subtitle panel");
+    return;
+  }
+  const ScreenBox b = PixelsOf(*rect);
+  if (!raised && b.maxY > 1) m.Fault("the lowered subtitle panel shows " + std::to_string(b.maxY) + " px of itself");
+  if (raised) {
+    if (b.maxY <= 1 || !subtitles->subtitle || subtitles->subtitle->text.empty()) m.Fault("the subtitles are not up");
+    if (b.minY > 1) m.Fault("the raised subtitle panel stops short of the screen's edge at " + Box(b));
+  }
+}
+
+// The screens measured, each as a player meets it on a phone past its first start unless it says
+// otherwise.
+Screen TitleScreen() {
+  return {"title", "  []\n", 4.0, [](engine::World& world, const Shape&, Measured& m) {
+            ExpectUp(world, "IntroCanvas/TitleScreen", m);
+          }};
+}
+
+// The first start's need-a-cube page.
+Screen NeedACubePage() {
+  return {"need-a-cube", "  []\n", 2.0,
+          [](engine::World& world, const Shape&, Measured& m) { ExpectUp(world, "IntroCanvas/Page_FlennCubeRequired", m); },
+          "prefs: {}\n"};
+}
+
+// The storage page with its two buttons (the camera allowed before, the storage not).
+Screen StoragePage() {
+  return {"storage", ClickAt(4.0, kFullscreen), 5.0,
+          [](engine::World& world, const Shape&, Measured& m) { ExpectUp(world, "IntroCanvas/Page_PhotoAccess", m); },
+          "permissions: {CAMERA: granted}\nprefs: {CubePagePop: \"done\"}\n"};
+}
+
+// The camera page, nothing allowed yet.
+Screen CameraPage() {
+  return {"camera", ClickAt(4.0, kFullscreen), 5.0,
+          [](engine::World& world, const Shape&, Measured& m) { ExpectUp(world, "IntroCanvas/Page_CameraAccess", m); },
+          "prefs: {CubePagePop: \"done\"}\n"};
+}
+
+// The camera refused on its page: the page that waits for it to be turned on.
+Screen CameraOffPage() {
+  return {"camera-off", ClickAt(4.0, kFullscreen) + ClickAt(5.0, "IntroCanvas/Page_CameraAccess/Done"), 7.0,
+          [](engine::World& world, const Shape&, Measured& m) { ExpectUp(world, "IntroCanvas/Page_CameraDisabled", m); },
+          "prefs: {CubePagePop: \"done\"}\nplugin: {requestPermission: denied}\n"};
 }
 
 // The options open about 12 s after the title is left (the garden's narration, less two seconds).
-TEST(ScreenShapesTest, TheStoryOnTheCubeWithItsOptionsOpen) {
-  Check({"cube", std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n", 19.0,
-         [](engine::World&, const Shape& shape, Measured& m) {
-           MeasureOptions(shape, m);
-           if (m.options < 2) m.Fault("the garden's options are not open");
-         }});
+// Subtitles are off on a fresh story: their panel stays down.
+Screen StoryOnTheCube() {
+  return {"cube", ClickAt(4.0, kFullscreen), 19.0, [](engine::World& world, const Shape& shape, Measured& m) {
+            MeasureOptions(shape, m);
+            if (m.options < 2) m.Fault("the garden's options are not open");
+            MeasureSubtitlePanel(world, false, m);
+          }};
 }
 
-TEST(ScreenShapesTest, TheStoryIn2D) {
-  Check({"2d", std::string("  - {at: 4.0, click: {object: ") + k2D + "}}\n", 20.0,
-         [](engine::World&, const Shape& shape, Measured& m) {
-           MeasureOptions(shape, m);
-           if (m.options < 2) m.Fault("the garden's options are not open");
-           MeasurePicture(shape, m);
-           MeasureFrame(shape, m);
-         }});
+// Subtitles switched on once the garden has begun, looked at while its narration is written on.
+Screen SubtitlesOn() {
+  return {"subtitles", ClickAt(4.0, kFullscreen) + ClickAt(8.0, "StoryCanvas/SubtitleButton"), 13.0,
+          [](engine::World& world, const Shape&, Measured& m) { MeasureSubtitlePanel(world, true, m); }};
 }
+
+// No cube in front of the camera: the story's hint asks for one.
+Screen HintWithoutACube() {
+  Screen hint{"hint", ClickAt(4.0, kFullscreen), 8.0,
+              [](engine::World& world, const Shape&, Measured& m) { ExpectUp(world, "StoryCanvas/TrackOnce/Hint", m); }};
+  hint.holdCube = false;
+  return hint;
+}
+
+Screen StoryIn2D() {
+  return {"2d", ClickAt(4.0, k2D), 20.0, [](engine::World& world, const Shape& shape, Measured& m) {
+            MeasureOptions(shape, m);
+            if (m.options < 2) m.Fault("the garden's options are not open");
+            MeasurePicture(shape, m);
+            MeasureFrame(shape, m);
+            MeasureSubtitlePanel(world, false, m);
+          }};
+}
+
+Screen HeadsetPicker() {
+  return {"picker",
+          ClickAt(4.0, kFullscreen) + ClickAt(5.0, "SDKCanvas/MenuCorner/MenuButton") +
+              ClickAt(5.5, "SDKCanvas/MenuPanel/Slot2/HeadsetPicker"),
+          7.0, [](engine::World& world, const Shape&, Measured& m) { ExpectUp(world, "SDKCanvas/HeadsetPanel/List", m); }};
+}
+
+TEST(ScreenShapesTest, TheTitle) { Check(TitleScreen()); }
+
+TEST(ScreenShapesTest, TheNoticePages) {
+  for (const Screen& page : {NeedACubePage(), StoragePage(), CameraPage(), CameraOffPage()}) Check(page);
+}
+
+TEST(ScreenShapesTest, TheStoryOnTheCubeWithItsOptionsOpen) { Check(StoryOnTheCube()); }
+
+TEST(ScreenShapesTest, TheSubtitlesAndTheHint) {
+  for (const Screen& screen : {SubtitlesOn(), HintWithoutACube()}) Check(screen);
+}
+
+TEST(ScreenShapesTest, TheStoryIn2D) { Check(StoryIn2D()); }
 
 // Tablets have no headset picker.
-TEST(ScreenShapesTest, TheHeadsetPickerOpenFromTheMenu) {
-  Check({"picker",
-         std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n" +
-             "  - {at: 5.0, click: {object: SDKCanvas/MenuCorner/MenuButton}}\n"
-             "  - {at: 5.5, click: {object: SDKCanvas/MenuPanel/Slot2/HeadsetPicker}}\n",
-         7.0, {}},
-        true);
-}
+TEST(ScreenShapesTest, TheHeadsetPickerOpenFromTheMenu) { Check(HeadsetPicker(), true); }
 
 // A phone with a notch and a gesture bar, held either way (the script gives the insets for the
-// orientation it starts in): every button of the title and of the story on the cube (the corner
-// buttons) lies inside the safe area.
+// orientation it starts in): every button and text lies inside the safe area, on every screen.
+const std::vector<Shape> kNotched = {
+    {"phone-upright-notched", 1080, 2340, 400, "Pixel 7", false, {0, 130, 0, 60}},
+    {"phone-sideways-notched", 2340, 1080, 400, "Pixel 7", false, {130, 0, 0, 60}},
+};
+
 TEST(ScreenShapesTest, TheButtonsKeepClearOfANotch) {
-  const std::vector<Shape> notched = {
-      {"phone-upright-notched", 1080, 2340, 400, "Pixel 7", false, {0, 130, 0, 60}},
-      {"phone-sideways-notched", 2340, 1080, 400, "Pixel 7", false, {130, 0, 0, 60}},
-  };
-  Check({"title", "  []\n", 4.0, {}}, false, notched);
-  Check({"cube", std::string("  - {at: 4.0, click: {object: ") + kFullscreen + "}}\n", 19.0,
-         [](engine::World&, const Shape& shape, Measured& m) { MeasureOptions(shape, m); }},
-        false, notched);
+  for (const Screen& screen : {TitleScreen(), StoryOnTheCube()}) Check(screen, false, kNotched);
+}
+
+TEST(ScreenShapesTest, TheNoticePagesKeepClearOfANotch) {
+  for (const Screen& page : {NeedACubePage(), StoragePage(), CameraPage(), CameraOffPage()}) Check(page, false, kNotched);
+}
+
+TEST(ScreenShapesTest, TheSubtitlesHintAndPickerKeepClearOfANotch) {
+  for (const Screen& screen : {SubtitlesOn(), HintWithoutACube(), HeadsetPicker(), StoryIn2D()}) Check(screen, false, kNotched);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "engine/assets/font.h"
 #include "engine/audio/audio_source.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
 #include "tests/app/presentation/turning_test_world.h"
 
@@ -191,6 +193,65 @@ TEST(SubtitlesPanelTest, ALongSubtitleGrowsThePanelSoThatNoLineIsCutOff) {
     }
     EXPECT_NEAR(ui.panelY(), ui.raisedY(), 0.05f);
     EXPECT_LE(ui.panelY() - height, 0.05f) << "the backing reaches down to the bottom edge";
+    Subtitles::subtitleScreenPercentage = 0;
+  }
+}
+
+// Pixels of an element on the overlay canvas: its world corners are screen pixels.
+engine::Rect PixelsOf(const engine::RectTransform& rect) {
+  const auto corners = rect.GetWorldCorners();
+  return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
+}
+
+// A phone's notch and gesture bar: lowered, the panel is wholly below the screen's own edge (not
+// resting on the gesture bar); raised, its backing spans the whole screen's width down to the
+// edge while its words stand above the gesture bar and inside a notch at either side.
+TEST(SubtitlesPanelTest, ThePanelKeepsItsTextInTheSafeAreaAndHidesPastTheScreensEdge) {
+  const struct {
+    const char* what;
+    int width, height;
+    engine::SafeAreaInsets insets;
+  } cases[] = {
+      {"no insets", 1920, 1080, {}},
+      {"a notch and a gesture bar, upright", 1080, 2340, {0, 130, 0, 60}},
+      {"a notch and a gesture bar, sideways", 2340, 1080, {130, 0, 0, 60}},
+      {"rounded corners on both sides", 2340, 1080, {100, 0, 90, 45}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoryWorld s;
+    s.AddCamera({0, 0, kCameraZ});
+    ASSERT_TRUE(s.platform().headlessScreen()->SetSize(c.width, c.height));
+    ASSERT_TRUE(s.platform().headlessScreen()->SetSafeAreaInsets(c.insets));
+    SubtitleUi ui(s, /*sceneLayout=*/true);
+    ASSERT_NE(StartPage(s, "A meadow, flat as a page.", 0.5f), nullptr);
+    s.world.RunSeconds(4);
+    auto* panelRect = ui.panel->GetComponent<engine::RectTransform>();
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    auto expectHidden = [&](const char* when) {
+      EXPECT_LE(PixelsOf(*panelRect).yMax(), 0.05f) << when << ": the lowered panel shows above the screen's edge";
+      EXPECT_LT(Subtitles::subtitleScreenPercentage, 1e-4f) << when;
+    };
+    expectHidden("subtitles off");
+
+    ui.subtitles->ToggleSubtitles();
+    s.world.RunSeconds(4);
+    const engine::Rect panel = PixelsOf(*panelRect), box = PixelsOf(*ui.text->rectTransform());
+    const float scale = box.height / ui.text->rectTransform()->rect().height;
+    // The text is aligned to its box's top; its lines take preferredHeight from there down.
+    const float wordsBottom = box.yMax() - ui.text->preferredHeight() * scale;
+    EXPECT_GE(wordsBottom, c.insets.bottom - 0.05f) << "the words sit on the gesture bar";
+    EXPECT_GE(box.xMin(), c.insets.left) << "the text runs under a notch on the left";
+    EXPECT_LE(box.xMax(), w - c.insets.right) << "the text runs under a notch on the right";
+    EXPECT_EQ(ui.text->lines().size(), 1u) << "the short line still fits on one line";
+    EXPECT_LE(panel.yMin(), 0.05f) << "the backing stops short of the screen's edge";
+    EXPECT_NEAR(panel.xMin(), 0, 0.05f);
+    EXPECT_NEAR(panel.xMax(), w, 0.05f);
+    EXPECT_NEAR(Subtitles::subtitleScreenPercentage, panel.yMax() / h, 1e-4f) << "the share counts the gesture bar";
+
+    ui.subtitles->ToggleSubtitles();
+    s.world.RunSeconds(4);
+    expectHidden("switched off again");
     Subtitles::subtitleScreenPercentage = 0;
   }
 }
