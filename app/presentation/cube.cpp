@@ -278,8 +278,10 @@ void Cube::KeepSidesOnScreen() {
   engine::Camera* cam = engine::Camera::main();
   const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
   const float margin = kEdgeShare * std::min(w, h);
-  const ScreenBox room{margin, std::max(margin, Subtitles::subtitleScreenPercentage * h + margin), w - margin,
-                       h - margin};
+  // Within the safe area: a text drawn at the edge must not end up under a notch or a gesture bar.
+  const engine::Rect safe = engine::Screen::safeArea();
+  const ScreenBox room{safe.xMin() + margin, std::max(safe.yMin(), Subtitles::subtitleScreenPercentage * h) + margin,
+                       safe.xMax() - margin, safe.yMax() - margin};
   for (int i = 0; i < 4; ++i) {
     const Side& side = sides[i];
     // The side's part of the display, which carries the text and its arrow.
@@ -321,40 +323,46 @@ void Cube::PlaceHolders2D() {
   const float shrink = h > w ? w / h : 1;
   for (int i = 0; i < 4; ++i)
     if (engine::Transform* holder = Ancestor(texts[i], 3)) holder->SetLocalScale(sideScales_[i] * shrink);
+  // The texts keep to the screen's safe area: clear of a notch at a side, of a notch or rounded
+  // corners at the top, and (while the subtitle panel is down) of a gesture bar.
+  const engine::Rect safe = engine::Screen::safeArea();
   if (h > w) {
-    PlaceHolders2DPortrait(*cam, w, h, p, o);
+    PlaceHolders2DPortrait(*cam, w, h, p, o, safe);
     return;
   }
   // Left and right halfway between the top of the subtitle panel and the top of the screen, up at
   // the top centre, down just above the subtitle panel.
   const float sideY = p * h * 0.5f + h * 0.5f;
+  const float middle = (safe.xMin() + safe.xMax()) * 0.5f, bottom = std::max(p * h, safe.yMin());
   const struct {
     const engine::TextMesh* text;
     float x, y;
-  } places[] = {{leftText.get(), 0, sideY},
-                {rightText.get(), w, sideY},
-                {upText.get(), w * 0.5f, h},
-                {downText.get(), w * 0.5f, p * h}};
+  } places[] = {{leftText.get(), safe.xMin(), sideY},
+                {rightText.get(), safe.xMax(), sideY},
+                {upText.get(), middle, safe.yMax()},
+                {downText.get(), middle, bottom}};
   for (const auto& place : places) {
     engine::Transform* holder = Ancestor(place.text, 3);
     if (!holder) continue;
     holder->SetPosition(cam->ScreenToWorldPoint({place.x, place.y, kTextDepth2D}) + o);
   }
-  FitTexts2D(*cam, w);
+  FitTexts2D(*cam, safe.width);
 }
 
-void Cube::PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const Vector3& o) {
+void Cube::PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const Vector3& o,
+                                  const engine::Rect& safe) {
   // The picture takes the screen's width (see PortraitFrameScale), so nothing fits beside it: the
   // left and right texts sit just under the frame at the screen's left and right edges, where the
   // arrows inside the frame point; up stays at the top centre and down above the subtitle panel.
   // The texts keep their size to the screen's shorter side, as everything else does (the view's
   // height is fixed by its angle, so PlaceHolders2D has scaled them by width / height).
   const float sideY = h * 0.5f - w * 0.5f - w * 0.08f;
+  const float middle = (safe.xMin() + safe.xMax()) * 0.5f, bottom = std::max(p * h, safe.yMin());
   const struct {
     const engine::TextMesh* text;
     float x, y;
-  } places[] = {{leftText.get(), 0, sideY}, {rightText.get(), w, sideY}, {upText.get(), w * 0.5f, h},
-                {downText.get(), w * 0.5f, p * h}};
+  } places[] = {{leftText.get(), safe.xMin(), sideY}, {rightText.get(), safe.xMax(), sideY},
+                {upText.get(), middle, safe.yMax()}, {downText.get(), middle, bottom}};
   for (const auto& place : places) {
     engine::Transform* holder = Ancestor(place.text, 3);
     if (!holder) continue;
@@ -362,7 +370,7 @@ void Cube::PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, f
   }
   // The top corners hold the story's buttons, side by side on an upright screen: the up text
   // keeps to the middle.
-  FitTexts2D(cam, w, kUpShareUpright);
+  FitTexts2D(cam, safe.width, kUpShareUpright);
 }
 
 void Cube::FitTexts2D(const engine::Camera& cam, float screenWidth, float upShare) {

@@ -20,6 +20,7 @@
 #include "app/story/savable.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/math/rect.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -97,7 +98,8 @@ class Cube : public engine::Behaviour {
   // is the display's own child that holds the text (a side, a flap), never anything above it.
   void KeepSidesOnScreen();
   // 2D mode on an upright screen: where the side texts go (see PlaceHolders2D).
-  void PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const engine::Vector3& o);
+  void PlaceHolders2DPortrait(const engine::Camera& cam, float w, float h, float p, const engine::Vector3& o,
+                              const engine::Rect& safe);
 
   // The side texts' wrap widths as the resource gave them (0: none), taken at the first frame;
   // in 2D mode the screen may narrow them, never widen them.

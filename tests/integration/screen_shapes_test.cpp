@@ -197,7 +197,7 @@ void MeasureUi(engine::World& world, const Shape& shape, Measured& m) {
 }
 
 // The active page's cube display: each side text with something to say, and its arrow, on the
-// screen.
+// screen, inside its safe area.
 void MeasureOptions(const Shape& shape, Measured& m) {
   Page* page = Page::_instance.get();
   engine::Camera* camera = engine::Camera::main();
@@ -206,7 +206,9 @@ void MeasureOptions(const Shape& shape, Measured& m) {
     m.Fault("no active page with a cube display");
     return;
   }
-  const ScreenBox screen{-1, -1, static_cast<float>(shape.width) + 1, static_cast<float>(shape.height) + 1};
+  const ScreenBox screen{shape.safeArea.left - 1, shape.safeArea.bottom - 1,
+                        static_cast<float>(shape.width) - shape.safeArea.right + 1,
+                        static_cast<float>(shape.height) - shape.safeArea.top + 1};
   const engine::TextMesh* texts[] = {cube->upText.get(), cube->downText.get(), cube->leftText.get(), cube->rightText.get()};
   for (const engine::TextMesh* text : texts) {
     if (!text || text->text.empty()) continue;
@@ -217,7 +219,7 @@ void MeasureOptions(const Shape& shape, Measured& m) {
       continue;
     }
     if (ShiftInto(b, screen, Keep::Middle, Keep::Middle).magnitude() > 0)
-      m.Fault("option \"" + text->text + "\" leaves the screen at " + Box(b));
+      m.Fault("option \"" + text->text + "\" leaves the screen's safe area at " + Box(b));
     for (const auto& [button, bb] : m.buttonBoxes)
       if (Overlap(b, bb)) m.Fault("option \"" + text->text + "\" lies under " + button);
   }

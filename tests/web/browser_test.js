@@ -88,6 +88,21 @@ function colourCensus(png, wanted) {
   return { distinct: distinct.size, near, total: width * height };
 }
 
+// The bounding box of a screenshot's pixels near a colour, below the row `fromY`; null when none.
+function boxOfColour(png, [wr, wg, wb], fromY = 0) {
+  const { width, height, pixels } = decodePng(png);
+  let box = null;
+  for (let y = fromY; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const i = 4 * (y * width + x);
+      if (Math.abs(pixels[i] - wr) + Math.abs(pixels[i + 1] - wg) + Math.abs(pixels[i + 2] - wb) > 12) continue;
+      if (!box) box = { minX: x, maxX: x, minY: y, maxY: y };
+      box.minX = Math.min(box.minX, x); box.maxX = Math.max(box.maxX, x);
+      box.minY = Math.min(box.minY, y); box.maxY = Math.max(box.maxY, y);
+    }
+  return box;
+}
+
 async function keepShot(page, name) {
   const png = await page.screenshot(shots ? path.join(shots, name + ".png") : undefined);
   return png;
@@ -206,6 +221,38 @@ const cases = {
     await page.waitForLine(/chose left "Carry the star into the woods"/, 15);
     await page.waitForLine(/page Woods/, 10);
     check(!/by the script's choose event/.test(page.consoleText()), "the script chose, not the finger");
+  },
+
+  // A notch and a gesture bar, as the browser reports them (env(safe-area-inset-*), emulated over
+  // the DevTools protocol): the first start's need-a-cube page, centred in what the insets leave,
+  // moves its buttons half the left inset to the right and half the bottom one up. The insets are
+  // read while the app runs, as a phone turned or a bar shown changes them.
+  async safe_area_insets_move_the_buttons({ page, url }) {
+    const blue = [79, 120, 199];  // the page's main button
+    await page.goto(url);
+    let before = null;
+    for (let i = 0; i < 600 && !before; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      before = boxOfColour(await page.screenshot(), blue, 250);
+    }
+    check(before, "the need-a-cube page never showed its button");
+    // A moment more for the page's fade, then the button as it stands.
+    await new Promise((r) => setTimeout(r, 1500));
+    before = boxOfColour(await keepShot(page, "safe-area-none"), blue, 250);
+    await page.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 0, left: 120, right: 0, bottom: 40 } });
+    let after = null;
+    for (let i = 0; i < 100; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      after = boxOfColour(await page.screenshot(), blue, 250);
+      if (after && after.minX - before.minX >= 55) break;
+    }
+    await keepShot(page, "safe-area-notched");
+    const moved = `the button at x ${before.minX}..${before.maxX}, y ${before.minY}..${before.maxY} before, ` +
+      (after ? `x ${after.minX}..${after.maxX}, y ${after.minY}..${after.maxY} after` : "gone after");
+    check(after && Math.abs(after.minX - before.minX - 60) <= 3 && Math.abs(after.maxX - before.maxX - 60) <= 3,
+      "a left inset of 120 px did not move the button 60 px right: " + moved);
+    check(Math.abs(before.minY - after.minY - 20) <= 3, "a bottom inset of 40 px did not move the button 20 px up: " + moved);
+    check(page.exceptions.length === 0, "exceptions: " + page.exceptions.join("\n"));
   },
 
   // An ending reached on the first visit is remembered after a reload: the garden then offers the
