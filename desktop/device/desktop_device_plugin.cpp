@@ -81,7 +81,7 @@ void DesktopDevicePlugin::CallStatic(const std::string&, const std::string& meth
       Answer(reply, "OnPermit", "");
       return;
     }
-    Open({"Permission", "Allow cubestory to use " + shortName + "?", {"Deny", "Allow"}, false, 1,
+    Open({"Permission", "Allow " + appName() + " to use " + shortName + "?", {"Deny", "Allow"}, false, 1,
           [this, shortName, reply](int button) {
             bool allowed = button == 1;
             permissions_.Set(shortName, allowed ? PermissionAnswer::Granted : PermissionAnswer::Denied);
@@ -95,7 +95,7 @@ void DesktopDevicePlugin::CallStatic(const std::string&, const std::string& meth
     const std::string* object = StringArg(args, 1);
     if (!name || !object) return;
     std::string shortName = PermissionStore::ShortName(*name), reply = *object, full = *name;
-    Open({"Permission needed", "cubestory needs " + shortName + ". Change it in the settings?", {"Cancel", "Settings"},
+    Open({"Permission needed", appName() + " needs " + shortName + ". Change it in the settings?", {"Cancel", "Settings"},
           false, 1, [this, reply, full](int button) {
             if (button == 1) CallStatic("", "goToSettings", {});
             else Answer(reply, "OnDeniedPermissionByUser", full);

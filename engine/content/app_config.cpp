@@ -83,9 +83,11 @@ AppConfigResult LoadAppConfig(const std::filesystem::path& contentDir) {
     result.errors = r.errors;
     return result;
   }
-  r.CheckKeys(root, {"id", "version", "scenes", "settings", "device"});
+  r.CheckKeys(root, {"id", "name", "version", "scenes", "settings", "device"});
   r.Read(root, "id", config.id, "app");
+  r.Read(root, "name", config.name, "app");
   r.Read(root, "version", config.version, "app");
+  if (config.name.empty()) config.name = config.id;
   std::vector<std::string> scenes;
   r.Read(root, "scenes", scenes, "app");
   const ContentValue* sceneList = root.Get("scenes");

@@ -24,6 +24,9 @@ struct AppConfig {
   std::filesystem::path contentDir;
   std::string id;
   std::string version;
+  // The name a player knows the app by (what a phone shows under its icon and in the system's
+  // dialogues); the app's id when app.yaml gives none, as a phone names an app without a label.
+  std::string name;
   std::vector<std::filesystem::path> scenes;  // absolute; build index = position
   AppSettings settings;
   DeviceProfile device;

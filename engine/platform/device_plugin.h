@@ -7,6 +7,7 @@
 // A platform service: a Platform ticks it at frame step 2, where answers become visible.
 // Threading: main thread only, like every engine service.
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,14 @@ class DevicePlugin : public PlatformService {
   virtual void CallStatic(const std::string& className, const std::string& method, const PluginArgs& args) = 0;
   // False also when the class or method does not exist.
   virtual bool CallStaticBool(const std::string& className, const std::string& method, const PluginArgs& args) = 0;
+
+  // The app's name as the plugin's own screens say it ("Allow <name> to use CAMERA?"), as a
+  // phone's system dialogues name the app: the runner sets it from app.yaml.
+  void SetAppName(std::string name) { appName_ = std::move(name); }
+  const std::string& appName() const { return appName_; }
+
+ private:
+  std::string appName_ = "cubestory";
 };
 
 // Text forms for log lines and transcripts: strings in double quotes (quotes, backslashes and

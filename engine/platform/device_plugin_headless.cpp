@@ -151,11 +151,11 @@ void HeadlessDevicePlugin::NoteShown(const std::string& method, const PluginArgs
   const std::string permission(ShortPermissionName(first ? *first : std::string()));
   // The texts and buttons of the desktop's own screens, so both forms read alike.
   if (method == "requestPermission") {
-    shown = {"Permission", "Allow cubestory to use " + permission + "?", {"Deny", "Allow"}, answer};
+    shown = {"Permission", "Allow " + appName() + " to use " + permission + "?", {"Deny", "Allow"}, answer};
   } else if (method == "goToSettings") {
     shown = {"Settings", "The app's permissions", {}, answer};
   } else if (method == "ShowDialogAndReDirectToSettings") {
-    shown = {"Permission needed", "cubestory needs " + permission + ". Change it in the settings?", {"Cancel", "Settings"},
+    shown = {"Permission needed", appName() + " needs " + permission + ". Change it in the settings?", {"Cancel", "Settings"},
              answer};
   } else if (method == "BuildAndroidNativeDialogue") {
     const std::string* title = StringArg(args, 1);

@@ -239,6 +239,7 @@ bool HeadlessRun::Prepare() {
     return false;
   }
   platform.settings() = app.config.settings;
+  if (!app.config.name.empty()) platform.devicePlugin().SetAppName(app.config.name);
   FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
   st.store = std::make_unique<engine::ResourceStore>(world, registry,
                                                      std::filesystem::path(options_.content) / "resources");

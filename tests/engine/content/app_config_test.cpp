@@ -34,6 +34,28 @@ device: {width: 1024, height: 768, platform: android}
   EXPECT_EQ(r.config.device.platform, "android");
 }
 
+// The name a player knows the app by: as written, or the id when app.yaml gives none (a phone
+// names an app without a label by its package).
+TEST(AppConfigTest, TheAppsNameIsItsOwnOrItsId) {
+  struct Case {
+    const char* yaml;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"id: org.example.tale\nname: \"Moth & Moon\"\nscenes: [scenes/main.yaml]\n", "Moth & Moon"},
+      {"id: org.example.tale\nscenes: [scenes/main.yaml]\n", "org.example.tale"},
+      {"id: org.example.tale\nname: \"\"\nscenes: [scenes/main.yaml]\n", "org.example.tale"},
+  };
+  for (const Case& c : cases) {
+    test_support::TempFolder dir;
+    WriteFile(dir.path() / "scenes/main.yaml", "objects: []\n");
+    WriteFile(dir.path() / "app.yaml", c.yaml);
+    AppConfigResult r = LoadAppConfig(dir.path());
+    ASSERT_TRUE(r.ok()) << r.errors[0];
+    EXPECT_EQ(r.config.name, c.name) << c.yaml;
+  }
+}
+
 TEST(AppConfigTest, BadSettingsNameTheirPlace) {
   struct Case {
     const char* yaml;

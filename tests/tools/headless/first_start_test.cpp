@@ -94,7 +94,7 @@ TEST(FirstStartTest, TheTranscriptNamesEveryScreenWithItsTextsAndButtons) {
       "stored or sent anywhere.\"",
       "pressed [Continue] by --auto",
       "screen gone: The story needs your camera",
-      "screen: Allow cubestory to use CAMERA? \u2014 [Deny] [Allow]",
+      "screen: Allow The Fallen Star to use CAMERA? \u2014 [Deny] [Allow]",
   };
   auto join = [](std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> out;
@@ -109,10 +109,10 @@ TEST(FirstStartTest, TheTranscriptNamesEveryScreenWithItsTextsAndButtons) {
       "microphone. You can also do this later.\"",
       "pressed [Allow] by --auto",
       "screen gone: Record your story",
-      "screen: Allow cubestory to use READ_EXTERNAL_STORAGE? \u2014 [Deny] [Allow]",
-      "screen gone: Allow cubestory to use READ_EXTERNAL_STORAGE? (pressed [Allow])",
-      "screen: Allow cubestory to use RECORD_AUDIO? \u2014 [Deny] [Allow]",
-      "screen gone: Allow cubestory to use RECORD_AUDIO? (pressed [Allow])",
+      "screen: Allow The Fallen Star to use READ_EXTERNAL_STORAGE? \u2014 [Deny] [Allow]",
+      "screen gone: Allow The Fallen Star to use READ_EXTERNAL_STORAGE? (pressed [Allow])",
+      "screen: Allow The Fallen Star to use RECORD_AUDIO? \u2014 [Deny] [Allow]",
+      "screen gone: Allow The Fallen Star to use RECORD_AUDIO? (pressed [Allow])",
   };
   struct Case {
     const char* what;
@@ -121,17 +121,17 @@ TEST(FirstStartTest, TheTranscriptNamesEveryScreenWithItsTextsAndButtons) {
   };
   const Case cases[] = {
       {"a phone saying yes to everything", offline,
-       join({intro, title, cameraPage, {"screen gone: Allow cubestory to use CAMERA? (pressed [Allow])"}, storage})},
+       join({intro, title, cameraPage, {"screen gone: Allow The Fallen Star to use CAMERA? (pressed [Allow])"}, storage})},
       {"a tablet: the headset button is greyed",
        offline + "device: {width: 2048, height: 1536, dpi: 264, model: \"iPad Pro\", platform: ios}\n",
        join({intro,
              {"screen: The Fallen Star \u2014 [Headset (greyed)] [On the cube] [Without a cube]",
               "  \"How would you like to play?\""},
-             cameraPage, {"screen gone: Allow cubestory to use CAMERA? (pressed [Allow])"}, storage})},
+             cameraPage, {"screen gone: Allow The Fallen Star to use CAMERA? (pressed [Allow])"}, storage})},
       {"the camera refused at the system's dialog: the camera-off page and the settings",
        offline + "plugin: {requestPermission: {CAMERA: denied}}\n",
        join({intro, title, cameraPage,
-             {"screen gone: Allow cubestory to use CAMERA? (pressed [Deny])",
+             {"screen gone: Allow The Fallen Star to use CAMERA? (pressed [Deny])",
               "screen: The camera is turned off \u2014 [Open settings]",
               "  \"Without the camera the story cannot find the cube. Turn the camera on for this app in its "
               "settings; the story goes on as soon as it is allowed.\"",
