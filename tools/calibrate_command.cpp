@@ -1,13 +1,15 @@
 // `cubestory calibrate --camera N|FILE|FOLDER [--out FILE] [--views N]` and
-// `cubestory calibrate --board FILE.png`: the camera's calibration file from views of the printed
+// `cubestory calibrate --board FILE.png` / `--board-video FILE.y4m`: the camera's calibration file from views of the printed
 // marker board, and the board to print. From a file the views are picked over the whole video,
 // spread over the board's places and tilts; the fit is refused when the views leave the focal
 // length open, and reported with how certain the focal length and centre are.
 #include <chrono>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
+#include "tools/board_video.h"
 #include "tools/commands.h"
 #include "tools/headless/runner.h"
 #ifdef CUBESTORY_CAMERA_TRACKER
@@ -27,6 +29,8 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
     std::string out = "calibration.yaml";
     std::string board;
     std::string data;
+    std::string boardVideo;
+    std::string videoSize = "640x480";
     int views = 15;
   };
   auto options = std::make_shared<Options>();
@@ -39,6 +43,9 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
                         "With a camera device: the data folder where its calibration is kept for play and track "
                         "(default: the user's)");
   calibrate->add_option("--board", options->board, "Write the board to print (A4, 300 dpi PNG) to this file");
+  calibrate->add_option("--board-video", options->boardVideo,
+                        "Write a video of the board held in --views places (3 to 12; .y4m), e.g. for a browser's fake camera");
+  calibrate->add_option("--video-size", options->videoSize, "With --board-video: the frame size, WxH, both even (default 640x480)");
   return [options]() -> int {
 #ifndef CUBESTORY_CAMERA_TRACKER
     (void)options;
@@ -47,6 +54,24 @@ CommandRunner AddCalibrateCommand(CLI::App& app) {
     return 1;
 #else
     const Options& o = *options;
+    if (!o.boardVideo.empty()) {
+      BoardVideo video;
+      char x = 0;
+      std::istringstream size(o.videoSize);
+      if (!(size >> video.width >> x >> video.height) || x != 'x' || !size.eof() || video.width < 64 || video.height < 64 ||
+          video.width > 4096 || video.height > 4096) {
+        std::cerr << "cubestory calibrate: --video-size " << o.videoSize << ": WxH expected, each 64 to 4096\n";
+        return 2;
+      }
+      video.places = std::min(o.views, 12);
+      std::string lens, error;
+      if (!WriteBoardVideo(o.boardVideo, video, lens, error)) {
+        std::cerr << "cubestory calibrate: --board-video " << error << "\n";
+        return error.find("even") != std::string::npos ? 2 : 1;
+      }
+      std::cout << o.boardVideo << ": the board in a video, " << lens << "\n";
+      return 0;
+    }
     if (o.camera.empty() && o.board.empty()) {
       std::cerr << "cubestory calibrate: give --camera (to calibrate) or --board FILE.png (to print the board)\n";
       return 2;

@@ -33,6 +33,13 @@ site="$1" wasm="$2" content="$3"
 mkdir -p "$site"
 cp "$here/page/index.html" "$here/page/page.js" "$site/"
 cp "$wasm/cubestory.js" "$wasm/cubestory.wasm" "$site/"
+# The camera's lens (its kept calibration, else the default lens) and the calibration screens;
+# the screen's worker and module when the build has the camera tracker.
+cp "$here/page/camera_lens.js" "$here/page/calibration.js" "$site/"
+rm -f "$site/calibration_worker.js" "$site/camera_calibration.js" "$site/camera_calibration.wasm"
+if [ -f "$wasm/camera_calibration.wasm" ]; then
+  cp "$here/page/calibration_worker.js" "$wasm/camera_calibration.js" "$wasm/camera_calibration.wasm" "$site/"
+fi
 rm -rf "$site/content"
 cp -r "$content" "$site/content"
 list_files "$site/content"

@@ -88,6 +88,31 @@ TEST(CalibrateCommandTest, PicksViewsSpreadOverTheVideoAndRefusesFaceOnOnes) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("bad.yaml")));
 }
 
+// The board's video (for a browser's fake camera) calibrates to the lens it was drawn through.
+TEST(CalibrateCommandTest, TheBoardsVideoCalibratesToItsLens) {
+  test_support::TempFolder dir;
+  auto made = Cubestory("calibrate --board-video " + dir.Path("board.y4m") + " --views 8 --video-size 480x360");
+  ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_NE(made.output.find("480x360, 8 places of 4 frames at 5 a second"), std::string::npos) << made.output;
+  const std::string header = "YUV4MPEG2 W480 H360 F5:1 Ip A1:1 C420jpeg\n";
+  EXPECT_EQ(test_support::ReadFileBytes(dir.path() / "board.y4m").substr(0, header.size()), header);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "board.y4m"), header.size() + 32 * (6 + 480 * 360 * 3 / 2));
+
+  auto run = Cubestory("calibrate --camera " + dir.Path("board.y4m") + " --views 8 --out " + dir.Path("cam.yaml"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string error;
+  auto read = tracker::CameraIntrinsics::Load(dir.Path("cam.yaml"), error);
+  ASSERT_TRUE(read) << error;
+  const double focal = 240 / std::tan(30 * CV_PI / 180);
+  EXPECT_NEAR(read->matrix(0, 0), focal, focal * 0.02) << run.output;
+
+  for (const char* size : {"481x360", "480", "10x10", "480x360x2"}) {
+    auto bad = Cubestory("calibrate --board-video " + dir.Path("bad.y4m") + " --video-size " + size);
+    EXPECT_EQ(bad.status, 2) << size << ": " << bad.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("bad.y4m"))) << size;
+  }
+}
+
 #else
 
 TEST(CalibrateCommandTest, SaysTheTrackerIsMissing) {

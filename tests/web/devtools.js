@@ -14,13 +14,14 @@ function chromiumPath() {
 }
 
 class Browser {
-  static async launch({ width = 960, height = 540 } = {}) {
+  // `args`: more of chromium's switches (a fake camera, say).
+  static async launch({ width = 960, height = 540, args: extra = [] } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "cubestory-chromium-"));
     const args = ["--headless=new", "--remote-debugging-pipe", `--user-data-dir=${profile}`,
       "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
       "--no-default-browser-check", "--disable-extensions", "--mute-audio", "--use-angle=swiftshader",
       "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
-      `--window-size=${width},${height}`, "about:blank"];
+      `--window-size=${width},${height}`, ...extra, "about:blank"];
     // The browser's sandbox refuses to start as root; a normal user keeps it.
     if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
     // A process group of its own, so that ending it ends the browser's helper processes too.

@@ -3,6 +3,7 @@
 // folder on IndexedDB, and hands the app the page's size, input and sound. Query:
 //   ?content=URL   another content folder on this site (default: content/ beside the page)
 //   ?script=URL    a headless script on this site (device, events, plugin answers)
+//   ?calibrate     the camera's calibration screen instead of the story (calibration.js)
 "use strict";
 
 (function () {
@@ -496,6 +497,14 @@
     }],
     onRuntimeInitialized() {
       if (failed) return;
+      Module.cubestoryReady = true;
+      // ?calibrate and ?board are the camera's calibration screens (calibration.js), not the story.
+      if (window.cubestoryCalibration && window.cubestoryCalibration.wanted(params)) {
+        loading.style.display = "none";
+        canvas.style.display = "none";
+        window.cubestoryCalibration.open(params);
+        return;
+      }
       const args = ["--content", contentRoot, "--data", dataRoot];
       if (Module.cubestoryScript) args.push("--script", Module.cubestoryScript);
       window.cubestoryMainAt = performance.now();
