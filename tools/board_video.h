@@ -14,8 +14,8 @@ struct BoardVideo {
   int framesPerPlace = 4;
 };
 
-// Writes the video (YUV4MPEG2, 4:2:0, limited-range luma); false with `error` (the path and
-// why). `lens` says what it is drawn through (for comparing a calibration with).
+// Writes the video (y4m_video.h); false with `error` (the path and why: a size that is not even
+// on both sides, a file that cannot be written). `lens` says what it is drawn through (for comparing a calibration with).
 bool WriteBoardVideo(const std::string& path, const BoardVideo& video, std::string& lens, std::string& error);
 
 }  // namespace tools
