@@ -2,6 +2,8 @@
 
 #include "app/sdk/expanding_menu_manager.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_fit.h"
 
 void HeadsetListButton::Initialize(const FlennCube::HeadsetsButtonData& headsetData) {
   engine::Decoded<engine::Texture2D> picture = engine::DecodeImage(headsetData.thumb);
@@ -22,6 +24,9 @@ void HeadsetListButton::Start() {
   if (!picture)
     if (engine::Transform* root = rowRoot()) picture = root->gameObject()->GetComponentInChildren<engine::RawImage>(true);
   if (picture) picture->texture = thumbnail;
+  if (nameLabel)
+    if (auto* rect = nameLabel->GetComponent<engine::RectTransform>())
+      engine::SetTextWithinWidth(*nameLabel, name, rect->rect().width);
 }
 
 engine::Transform* HeadsetListButton::rowRoot() const {

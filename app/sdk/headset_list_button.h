@@ -14,6 +14,7 @@
 #include "engine/assets/texture.h"
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 class HeadsetListButton : public engine::Behaviour {
   ENGINE_COMPONENT(HeadsetListButton, engine::Behaviour)
@@ -26,6 +27,9 @@ class HeadsetListButton : public engine::Behaviour {
 
   std::string name;
   engine::Ref<engine::Image> backPanel;  // row background; hidden on the top row
+  // Shows the headset's name beside its picture (a name too long for it ends in an ellipsis); a
+  // row without one shows the picture alone.
+  engine::Ref<engine::Text> nameLabel;
   std::shared_ptr<engine::Texture2D> thumbnail;
   bool isSupported = false;
   std::optional<FlennCube::HeadsetsConfigurationData> configurationData;

@@ -24,6 +24,7 @@ void RegisterHeadsetComponents(engine::Registry& r) {
       .Method("SortHeadsetList", &ExpandingMenuManager::SortHeadsetList);
   r.Add<HeadsetListButton>()
       .Field("backPanel", &HeadsetListButton::backPanel)
+      .Field("nameLabel", &HeadsetListButton::nameLabel)
       .Field("priority", &HeadsetListButton::priority)
       .Method("SelectHeadset", &HeadsetListButton::SelectHeadset);
 }

@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "tests/integration/bundled_app_play.h"
 #include "tests/integration/sdk_fixture_play.h"
 #include "tests/support/temp_folder.h"
@@ -152,6 +153,59 @@ TEST(HeadsetPickerTest, BundledAppListsEveryHeadsetBelowTheMenuAndEachRowTakesIt
   ASSERT_EQ(second.status, 0) << second.transcript;
   EXPECT_TRUE(flennChosen) << "a tap on the Flenn row chooses it and closes the picker";
   EXPECT_TRUE(closed) << "the menu button closes the menu and the picker";
+  EXPECT_EQ(bundled_app::Problems(second.log), std::vector<std::string>{});
+}
+
+// Each row names its headset beside the picture, within the row: a name too long for it ends in
+// an ellipsis, and a tap on the name chooses the row as a tap on the picture does.
+TEST(HeadsetPickerTest, EachRowNamesItsHeadsetWithinTheRowAndTheNameTakesATap) {
+  test_support::TempFolder folder;
+  std::filesystem::path data = folder.path() / "data";
+  AddHeadset(data, "Alpha", true);
+  const std::string longName = "Wayfarer-Deluxe-Edition-with-Head-Strap";
+  AddHeadset(data, longName, true);
+
+  struct RowSeen {
+    std::string text;
+    engine::Rect name, row;
+    float textWidth = 0;
+  };
+  std::map<std::string, RowSeen> rows;
+  bundled_app::Played first = bundled_app::Play(
+      data, kBundledPhone + "stop: {seconds: 8.6}\nevents:\n" + kToThePicker, [&](engine::World& world) {
+        if (world.time() < 8.5f || !ExpandingMenuManager::instance()) return;
+        for (const auto& row : ExpandingMenuManager::instance()->headsetList) {
+          const std::string at = std::string(kRows) + "/" + row->name;
+          engine::GameObject* label = world.Find(at + "/Button/Name");
+          engine::Text* text = label ? label->GetComponent<engine::Text>() : nullptr;
+          if (!text) continue;
+          rows[row->name] = {text->text, ScreenRect(world, at + "/Button/Name"), ScreenRect(world, at + "/Back"),
+                             text->preferredWidth() * kSdkScale};
+        }
+      });
+  ASSERT_EQ(first.status, 0) << first.transcript;
+  ASSERT_EQ(rows.size(), 3u) << first.transcript;
+  EXPECT_EQ(rows["Alpha"].text, "Alpha");
+  EXPECT_EQ(rows["Flenn"].text, "Flenn");
+  const std::string cut = rows[longName].text;
+  ASSERT_GT(cut.size(), 3u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6") << cut;
+  EXPECT_EQ(longName.compare(0, cut.size() - 3, cut.substr(0, cut.size() - 3)), 0) << cut;
+  for (const auto& [name, seen] : rows) {
+    EXPECT_GE(seen.name.xMin(), seen.row.xMin()) << name;
+    EXPECT_LE(seen.name.xMax(), seen.row.xMax()) << name << " stays within its row";
+    EXPECT_LE(seen.textWidth, seen.name.width + 0.5f) << name << " fits its label";
+  }
+
+  bool chosen = false;
+  bundled_app::Played second = bundled_app::Play(
+      data, kBundledPhone + "stop: {seconds: 9.2}\nevents:\n" + kToThePicker + Tap(rows[longName].name.center(), 8.6),
+      [&](engine::World& world) {
+        if (world.time() > 9.1f)
+          chosen = engine::Platform::Current()->prefs().GetString("LastHeadset") == longName;
+      });
+  ASSERT_EQ(second.status, 0) << second.transcript;
+  EXPECT_TRUE(chosen) << "a tap on the row's name chooses it";
   EXPECT_EQ(bundled_app::Problems(second.log), std::vector<std::string>{});
 }
 
