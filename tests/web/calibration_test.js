@@ -3,7 +3,8 @@
 //   node tests/web/calibration_test.js    (CUBESTORY_BINARY, CUBESTORY_WEB_SITE)
 // ?calibrate collects the views, fits the lens the video was drawn through and keeps it for the
 // camera's label in the data folder (IndexedDB); the story's page then finds it there for that
-// camera, and the default lens for another; ?board shows the board.
+// camera, and the default lens for another; a calibration kept by a page opened earlier keeps
+// another tab's later save; ?board shows the board.
 "use strict";
 const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
@@ -72,6 +73,22 @@ async function main() {
     check(half.calibrated && Math.abs(half.matrix[0] - found / 2) < 0.1, "scaled to 240 × 180: " + JSON.stringify(half));
     const other = await page.evaluate(`cubestoryCameraLens.lensFor("Another camera", 1280, 720)`);
     check(!other.calibrated && other.form === "16:9" && Math.abs(other.horizontalDeg - 64) < 0.01, "another camera: " + JSON.stringify(other));
+
+    // A calibration kept by a page opened earlier than another tab's last save does not put the
+    // data folder back as it was when it opened: the other tab's file stays.
+    const early = await browser.newPage({ width: 480, height: 800, mobile: true });
+    await early.goto(url + "?board");
+    await early.waitFor("window.Module && Module.cubestoryReady", 60);
+    await page.evaluate(`FS.writeFile("/data/other-tab.txt", "saved"); Module.cubestoryFlushData(); true`);
+    await page.waitFor(`new Promise((done) => FS.syncfs(true, () => done(true)))`, 10);
+    const keptLate = await early.evaluate(`cubestoryCameraLens.keep({camera: "Late camera", image_width: 640, image_height: 480,
+      camera_matrix: [500, 0, 320, 0, 500, 240, 0, 0, 1], distortion_coefficients: [], rms_reprojection_error: 0.5})`);
+    check(keptLate === "", "the late calibration was not kept: " + keptLate);
+    await page.reload();
+    await page.waitFor("window.Module && Module.cubestoryReady", 60);
+    check(await page.evaluate(`FS.analyzePath("/data/other-tab.txt").exists`), "the other tab's file is gone");
+    check(await page.evaluate(`cubestoryCameraLens.lensFor("Late camera", 640, 480).calibrated`), "the late calibration is not there");
+    check(await page.evaluate(`cubestoryCameraLens.lensFor(${JSON.stringify(label)}, 480, 360).calibrated`), "the first calibration is gone");
 
     await page.goto(url + "?board");
     await page.waitForLine(/^Calibration: the board, \d+ × \d+$/, 60);

@@ -152,11 +152,11 @@
         camera_matrix: message.camera_matrix, distortion_coefficients: message.distortion_coefficients,
         rms_reprojection_error: message.rms_reprojection_error,
       };
-      const error = window.cubestoryCameraLens ? window.cubestoryCameraLens.keep(calibration) : "the page cannot keep it";
-      if (error) {
-        fail(error);
-        return;
-      }
+      const kept = window.cubestoryCameraLens ? window.cubestoryCameraLens.keep(calibration) : Promise.resolve("the page cannot keep it");
+      kept.then((error) => (error ? fail(error) : shown(message)));
+    }
+
+    function shown(message) {
       const focal = message.camera_matrix[0];
       const text = `Done: error ${message.rms_reprojection_error.toFixed(2)} px over ${message.views} views, ` +
         `focal length ${focal.toFixed(1)} px (± ${message.focal_std_pixels.toFixed(1)}). ` +

@@ -25,14 +25,29 @@
   }
 
   // Keeps `calibration` ({camera, image_width, image_height, camera_matrix,
-  // distortion_coefficients, rms_reprojection_error}); "" when kept, else what went wrong.
+  // distortion_coefficients, rms_reprojection_error}): a promise of "" when kept, else of what
+  // went wrong. The data folder is read again from the browser's storage first: the copy into it
+  // afterwards replaces the stored folder with this page's, which must not put back an older
+  // story's progress that a story in another tab saved meanwhile.
   function keep(calibration) {
     const m = program();
-    if (!m) return "the story's program has not started";
-    const error = m.ccall("cubestory_keep_calibration", "string", ["string", "string"], [dataRoot, JSON.stringify(calibration)]);
-    // Into the browser's storage at once: the screen may be closed right after.
-    if (!error && m.cubestoryFlushData) m.cubestoryFlushData();
-    return error;
+    if (!m) return Promise.resolve("the story's program has not started");
+    return new Promise((resolve) => {
+      const write = () => {
+        const error = m.ccall("cubestory_keep_calibration", "string", ["string", "string"], [dataRoot, JSON.stringify(calibration)]);
+        // Into the browser's storage at once: the screen may be closed right after.
+        if (!error && m.cubestoryFlushData) m.cubestoryFlushData();
+        resolve(error);
+      };
+      if (!m.cubestoryDataPersistent || !m.cubestoryDataPersistent()) {
+        write();
+        return;
+      }
+      m.FS.syncfs(true, (error) => {
+        if (error) console.warn("Warning: the data folder could not be read again from the browser's storage: " + error);
+        write();
+      });
+    });
   }
 
   window.addEventListener("cubestorycamera", (event) => {

@@ -520,6 +520,7 @@
       setTimeout(() => prefetch(Module.cubestoryLater || []), 0);
     },
     cubestoryFlushData: flushData,
+    cubestoryDataPersistent: () => persistent,
     cubestorySendViewport() { lastViewport = ""; layout(); },
     cubestoryLockOrientation: lockOrientation,
     cubestoryStartRecording: startRecording,
