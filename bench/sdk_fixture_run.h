@@ -81,7 +81,7 @@ class SdkFixtureRun {
     platform_->settings() = app.config.settings;
     FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
     store_ = std::make_unique<engine::ResourceStore>(world, registry, content / "resources");
-    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes);
+    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes, app.config.parameters);
     if (!world.LoadSceneNow(0)) loadError_ = "scene 0 of " + content.string() + " did not load: " + log_.firstProblem();
   }
   SdkFixtureRun(const SdkFixtureRun&) = delete;

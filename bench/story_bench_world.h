@@ -127,7 +127,7 @@ class StoryRun {
       return;
     }
     store_ = std::make_unique<engine::ResourceStore>(world, registry, content.resources());
-    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes);
+    engine::UseSceneFiles(world, registry, store_.get(), app.config.scenes, app.config.parameters);
     if (!world.LoadSceneNow(scene))
       error_ = "scene " + std::to_string(scene) + " did not load: " + log_.firstProblem();
   }

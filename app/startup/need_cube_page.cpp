@@ -8,7 +8,10 @@ namespace FlennCube {
 
 std::string NeedCubePageUrl() {
   engine::Platform* platform = engine::Platform::Current();
-  std::string site = platform ? platform->settings().webSite : engine::AppSettings{}.webSite;
+  const engine::AppSettings defaults;
+  const engine::AppSettings& settings = platform ? platform->settings() : defaults;
+  if (!settings.needCubePage.empty()) return settings.needCubePage;
+  const std::string& site = settings.webSite;
   return ServerBase(site) + kNeedCubePagePath;
 }
 

@@ -10,6 +10,7 @@ struct AppSettings {
   std::string configServer = "https://config.example.org";  // configuration server
   std::string webSite = "https://www.example.org";          // need-a-cube page and web links
   int confScrambleKey = 90;                                  // 8-bit key of the configuration cache
+  std::string needCubePage;           // app.yaml `needACube.link`; empty: the web site's need-a-cube page
   // Every setting as written (known ones included), for settings later parts of the app read.
   std::map<std::string, std::string> all;
 };

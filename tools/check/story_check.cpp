@@ -177,6 +177,16 @@ class Checker {
     // Two scenes may find the same fault in a shared resource.
     std::set<std::string> seen;
     std::erase_if(out_, [&seen](const Finding& f) { return !seen.insert(FormatFinding(f)).second; });
+    // A scene that builds its start page from the page's file (`page: NAME`) finds that file's
+    // faults again at the entry; the page file's own line says it.
+    std::set<std::pair<FindingLevel, std::string>> inResources;
+    std::set<std::string> sceneFiles;
+    for (const auto& scene : story_.scenes) sceneFiles.insert(scene.file);
+    for (const auto& f : out_)
+      if (f.at.file.rfind("resources/", 0) == 0) inResources.insert({f.level, f.message});
+    std::erase_if(out_, [&](const Finding& f) {
+      return sceneFiles.count(f.at.file) && inResources.count({f.level, f.message});
+    });
     return out_;
   }
 

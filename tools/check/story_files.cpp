@@ -444,20 +444,19 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
     StoryScene scene;
     scene.index = static_cast<int>(i);
     auto rel = std::filesystem::relative(file, dir, ec);
-    scene.file = ec || rel.empty() ? file.string() : rel.generic_string();
+    scene.file = ec || rel.empty() || rel.native().rfind("..", 0) == 0 ? file.string() : rel.generic_string();
     story.scenes.push_back(scene);
     std::vector<engine::GameObject*> roots;
     std::string error;
-    if (!engine::BuildSceneFile(world, registry, &store, file, roots, &error)) {
+    if (!engine::BuildSceneFile(world, registry, &store, file, roots, &error, app.config.parameters.get())) {
       std::istringstream lines(error);
       for (std::string line; std::getline(lines, line);)
         if (!line.empty()) story.readerErrors.push_back(ParseReaderError(line, scene.file));
     }
     for (engine::GameObject* r : roots) world.DestroyImmediate(r);
-    auto text = ReadText(file);
-    if (!text) continue;
-    engine::YamlResult yaml = engine::ReadYaml(*text, scene.file);
-    if (!yaml.ok() || !yaml.value.isMap()) continue;
+    // Read as the app reads it: a shell's parameters filled in, its start page in place.
+    engine::YamlResult yaml = engine::ReadSceneFile(file, scene.file, app.config.parameters.get(), resourceRoot);
+    if (!yaml.value.isMap()) continue;
     TreeReader reader(story, scene.file);
     if (const engine::ContentValue* objects = yaml.value.Get("objects"); objects && objects->isSequence())
       for (const auto& tree : objects->items) reader.Object(tree, -1);

@@ -20,12 +20,17 @@ namespace {
 
 const char* const kSides[4] = {"up", "down", "left", "right"};
 
-// The button a player who says yes presses: at the title the chosen view's, elsewhere the one
+// The button a player who says yes presses: at the title the chosen view's (or, when the app's
+// title does not offer it, the other view's, else the story without a cube), elsewhere the one
 // that confirms the page (its done button), never a link out of the app or a skip.
 const ScreenButton* YesButton(const ShellScreen& screen, bool headsetView) {
-  const char* wanted = screen.kind == "the title" ? (headsetView ? "PlayInFlennMode" : "PlayInMobileMode") : "Btn_DoneClick";
-  for (const ScreenButton& b : screen.buttons)
-    if (b.pressable && b.method == wanted) return &b;
+  std::vector<const char*> wanted = {"Btn_DoneClick"};
+  if (screen.kind == "the title")
+    wanted = {headsetView ? "PlayInFlennMode" : "PlayInMobileMode", headsetView ? "PlayInMobileMode" : "PlayInFlennMode",
+              "Change2D"};
+  for (const char* method : wanted)
+    for (const ScreenButton& b : screen.buttons)
+      if (b.pressable && b.method == method) return &b;
   return nullptr;
 }
 

@@ -243,7 +243,7 @@ bool HeadlessRun::Prepare() {
   FlennCube::FlennConf::SetAppIdentity(app.config.id, app.config.version);
   st.store = std::make_unique<engine::ResourceStore>(world, registry,
                                                      std::filesystem::path(options_.content) / "resources");
-  engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes);
+  engine::UseSceneFiles(world, registry, st.store.get(), app.config.scenes, app.config.parameters);
   // A first scene that does not load is bad content: report its error lines and stop.
   size_t before = log_.size();
   int scene = options_.scene;
