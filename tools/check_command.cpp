@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "tools/check/language_check.h"
 #include "tools/check/story_check.h"
 #include "tools/commands.h"
 #include "tools/content_folder.h"
@@ -24,13 +25,16 @@ CommandRunner AddCheckCommand(CLI::App& app) {
       std::cerr << "cubestory check: " << folder.error << "\n";
       return 2;
     }
-    std::vector<Finding> findings = CheckStory(ReadStoryFiles(folder.dir));
+    const StoryFiles story = ReadStoryFiles(folder.dir);
+    std::vector<Finding> findings = CheckStory(story);
     int errors = 0, warnings = 0;
     for (const auto& f : findings) {
       std::cout << FormatFinding(f) << "\n";
       (f.level == FindingLevel::Error ? errors : warnings)++;
     }
     std::cout.flush();
+    // What each language has, beside the findings (standard output keeps one finding a line).
+    for (const std::string& line : LanguageCoverage(story)) std::cerr << "cubestory check: " << line << "\n";
     if (errors || warnings)
       std::cerr << "cubestory check: " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
                 << (warnings == 1 ? " warning" : " warnings") << " in " << folder.dir << "\n";

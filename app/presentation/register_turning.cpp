@@ -38,5 +38,6 @@ void RegisterTurningComponents(engine::Registry& r) {
   r.Add<Subtitles>()
       .Field("subtitle", &Subtitles::subtitle)
       .Field("subtitleButton", &Subtitles::subtitleButton)
+      .Field("subtitleLabel", &Subtitles::subtitleLabel)
       .Method("ToggleSubtitles", &Subtitles::ToggleSubtitles);
 }

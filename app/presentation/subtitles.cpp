@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/story/page.h"
+#include "app/story/story_language.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/safe_area_fitter.h"
@@ -14,8 +15,7 @@ float Subtitles::subtitleScreenPercentage = 0;
 
 namespace {
 
-constexpr const char* kOff = "Off";
-constexpr const char* kOn = "English";
+constexpr const char* kOff = story::kSubtitlesOff;
 // Canvas units between the top of the text and the top of the raised panel.
 constexpr float kPanelMargin = 20;
 // Share of the remaining distance to its target the panel moves per second.
@@ -43,7 +43,7 @@ size_t FirstCharactersLength(const std::string& text, size_t count) {
 }  // namespace
 
 Savable& Subtitles::SubtitleVariable() {
-  if (!subtitles) subtitles.emplace("subtitle", kOff);
+  if (!subtitles) subtitles.emplace(story::kSubtitleKey, kOff);
   return *subtitles;
 }
 
@@ -60,9 +60,10 @@ void Subtitles::Start() {
     authoredTextOffsetMax = text->offsetMax();
   }
 
-  subtitles.emplace("subtitle", kOff);
+  subtitles.emplace(story::kSubtitleKey, kOff);
   subtitles->LoadValue();
   subtitlesEnabled = subtitles->GetString() != kOff;
+  language_ = story::ChosenLanguage();
 
   const std::string where = gameObject()->name() + " (Subtitles): ";
   if (!subtitle) engine::Log::Error(where + "'subtitle' is missing");
@@ -73,13 +74,25 @@ void Subtitles::Start() {
 void Subtitles::ToggleSubtitles() {
   Savable& variable = SubtitleVariable();
   variable.LoadValue();
-  if (variable.GetString() == kOff) {
-    variable.SetString(kOn);
+  const auto& languages = story::Languages();
+  const std::string value = variable.GetString();
+  // Off -> the first language -> ... -> the last -> Off. With one language this is on and off.
+  size_t next = 0;
+  if (value != kOff) {
+    const std::string current = story::LanguageOfSwitchValue(value);
+    next = languages.size();
+    for (size_t i = 0; i < languages.size(); ++i)
+      if (languages[i].code == current) next = i + 1;
+  }
+  if (next < languages.size()) {
+    variable.SetString(story::SwitchValueOf(languages[next].code));
+    Savable(story::kLanguageKey, std::string()).SetString(languages[next].code);
     subtitlesEnabled = true;
   } else {
     variable.SetString(kOff);
     subtitlesEnabled = false;
   }
+  language_ = story::ChosenLanguage();
 }
 
 void Subtitles::Update() {
@@ -97,7 +110,7 @@ void Subtitles::WriteOnSubtitles() {
   const float length = page->narration->length();
   if (source && source->isPlaying() && length > 0) fraction = std::clamp(source->time() / length, 0.0f, 1.0f);
 
-  const std::string& text = page->subtitleEnglish;
+  const std::string& text = page->SubtitleFor(language_.empty() ? story::ChosenLanguage() : language_);
   const size_t shown = static_cast<size_t>(fraction * static_cast<float>(CharacterCount(text)));
   // Written only when it changes: the text is set every frame, and an equal text must not cost a
   // new string (nor the panel a new layout).
@@ -158,6 +171,19 @@ void Subtitles::MoveSubtitles() {
   subtitleScreenPercentage = canvasHeight > 0 ? t->localPosition().y / canvasHeight : 0.0f;
 
   const Page* page = Page::_instance.get();
+  // With more than one language the button goes on cycling while subtitles are on.
+  const bool cycles = story::Languages().size() > 1;
   if (subtitleButton)
-    subtitleButton->interactable = page && !page->subtitleEnglish.empty() && !subtitlesEnabled;
+    subtitleButton->interactable = page && !page->SubtitleFor(language_).empty() && (!subtitlesEnabled || cycles);
+  ShowLabel();
+}
+
+void Subtitles::ShowLabel() {
+  if (!subtitleLabel) return;
+  std::string label;
+  if (story::Languages().size() > 1) {
+    const engine::StoryLanguage* chosen = story::FindLanguage(language_);
+    label = !subtitlesEnabled ? std::string(kOff) : chosen ? chosen->name : std::string();
+  }
+  if (subtitleLabel->text != label) subtitleLabel->text = label;
 }

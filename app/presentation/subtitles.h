@@ -20,6 +20,13 @@
 // Content requirements: the panel sits two levels below the canvas, whose rectangle gives the
 // screen share; `subtitle` and `subtitleButton` are set. A missing reference is reported once at
 // the first frame and its part is skipped.
+//
+// Languages: in a story told in several languages (app.yaml `languages:`) the button cycles Off,
+// then each language in the story's order, then Off again, and stays pressable while subtitles
+// are on; the text is the page's subtitle in the chosen language (the default language's where
+// the page has none in it), and the optional `subtitleLabel` names the choice ("Français",
+// "Off"). A story of one language keeps the plain switch: on, and then the button rests. What is
+// stored is in app/story/story_language.h.
 #include <optional>
 
 #include "app/story/savable.h"
@@ -39,10 +46,15 @@ class Subtitles : public engine::Behaviour {
   // The "subtitle" story variable, made at the first frame.
   std::optional<Savable> subtitles;
   bool subtitlesEnabled = false;
+  // The language whose subtitles are shown, a code of the story's languages.
+  std::string language_;
 
  public:
   // The button that switches subtitles on.
   engine::Ref<engine::Button> subtitleButton;
+  // Optional: a text beside the button naming the chosen language, or "Off"; empty in a story of
+  // one language.
+  engine::Ref<engine::Text> subtitleLabel;
   // The panel's raised height as a fraction of the canvas height; 0 while no panel is up.
   static float subtitleScreenPercentage;
 
@@ -70,5 +82,6 @@ class Subtitles : public engine::Behaviour {
   void MoveSubtitles();
   void FollowSafeArea();
   void FitPanelToText();
+  void ShowLabel();
   Savable& SubtitleVariable();
 };

@@ -4,6 +4,7 @@
 
 #include "app/presentation/cube.h"
 #include "app/story/named_calls.h"
+#include "app/story/story_language.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/resource_store.h"
 #include "engine/content/template_asset.h"
@@ -69,12 +70,23 @@ engine::Routine Page::StartAsync() {
 
     // A page without narration is allowed (it then waits only for its option delay), so a clip
     // that does not exist is not asked for: the store would report it as a failed load.
-    const std::string clipPath = "Audio/" + gameObject()->name();
-    if (!narration && store->Exists(clipPath, typeid(engine::AudioClip))) {
-      auto clipRequest = store->LoadAsync(clipPath, typeid(engine::AudioClip));
+    authoredNarration_ = narration;
+    narrationWanted_ = story::ChosenLanguage();
+    narrationLanguage_ = narrationWanted_;
+    for (const NarrationPath& candidate : NarrationPaths(narrationWanted_)) {
+      if (authoredNarration_ && candidate.path == authoredNarration_->path()) {
+        narrationLanguage_ = candidate.language;  // the page's own clip is already here
+        break;
+      }
+      if (!store->Exists(candidate.path, typeid(engine::AudioClip))) continue;
+      auto clipRequest = store->LoadAsync(candidate.path, typeid(engine::AudioClip));
       co_await engine::NextFrame{};
       while (!clipRequest->isDone()) co_await engine::NextFrame{};
-      narration = clipRequest->Get<engine::AudioClip>();
+      if (auto clip = clipRequest->Get<engine::AudioClip>()) {
+        narration = clip;
+        narrationLanguage_ = candidate.language;
+        break;
+      }
     }
   }
 
@@ -109,6 +121,10 @@ void Page::Activate() {
   gameObject()->SetActive(true);
   if (!variablesApplied_) ProcessVariables();
   ProcessOptions();
+  const std::string language = story::ChosenLanguage();
+  // The player may have switched language since this page loaded its narration as a neighbour.
+  if (!narrationWanted_.empty() && language != narrationWanted_) ReloadNarration(language);
+  WarnLanguageFallbacks(language);
   if (narration) {
     if (engine::AudioSource* source = audioSource.get()) {
       source->clip = narration;
@@ -159,6 +175,68 @@ void Page::SaveProgress() {
 
 void Page::OnApplicationPause(bool paused) {
   if (paused && _instance.get() == this) SaveProgress();
+}
+
+const std::string& Page::SubtitleIn(const std::string& code) const {
+  auto it = subtitles.find(code);
+  if (it != subtitles.end() && !it->second.empty()) return it->second;
+  static const std::string none;
+  return code == "en" ? subtitleEnglish : none;
+}
+
+const std::string& Page::SubtitleFor(const std::string& code) const {
+  const std::string& own = SubtitleIn(code);
+  return own.empty() ? SubtitleIn(story::DefaultLanguage().code) : own;
+}
+
+std::vector<Page::NarrationPath> Page::NarrationPaths(const std::string& language) const {
+  // A named clip ("Audio/Garden") has its languages beside it ("Audio/fr/Garden"); otherwise the
+  // clip is found by the page's name.
+  const std::string authored = authoredNarration_ ? authoredNarration_->path() : std::string();
+  const std::string base = authored.empty() ? "Audio/" + gameObject()->name() : authored;
+  const size_t slash = base.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? base : base.substr(slash + 1);
+  const std::string& fallback = story::DefaultLanguage().code;
+  std::vector<NarrationPath> paths;
+  if (language != fallback) paths.push_back({folder + language + "/" + file, language});
+  // The default language's clip is the page's own, or the one in its language folder.
+  if (authored.empty()) paths.push_back({folder + fallback + "/" + file, fallback});
+  paths.push_back({base, fallback});
+  return paths;
+}
+
+void Page::ReloadNarration(const std::string& language) {
+  narrationWanted_ = language;
+  narration = authoredNarration_;
+  narrationLanguage_ = language;
+  engine::ResourceStore* store = engine::ResourceStore::Current();
+  if (!store) return;
+  for (const NarrationPath& candidate : NarrationPaths(language)) {
+    if (authoredNarration_ && candidate.path == authoredNarration_->path()) {
+      narrationLanguage_ = candidate.language;
+      return;
+    }
+    if (!store->Exists(candidate.path, typeid(engine::AudioClip))) continue;
+    if (auto clip = store->Load<engine::AudioClip>(candidate.path)) {
+      narration = clip;
+      narrationLanguage_ = candidate.language;
+      return;
+    }
+  }
+}
+
+void Page::WarnLanguageFallbacks(const std::string& language) const {
+  const engine::StoryLanguage* chosen = story::FindLanguage(language);
+  const engine::StoryLanguage& fallback = story::DefaultLanguage();
+  if (!chosen || chosen->code == fallback.code) return;
+  const std::string page = "Page '" + gameObject()->name() + "': ";
+  if (SubtitleIn(language).empty() && !SubtitleIn(fallback.code).empty())
+    engine::Log::Warning(page + "no subtitle in " + chosen->name + " (subtitles." + language + "); it shows the " +
+                         fallback.name + " one");
+  if (narration && !narrationLanguage_.empty() && narrationLanguage_ != language)
+    engine::Log::Warning(page + "no narration in " + chosen->name + " (" + NarrationPaths(language).front().path +
+                         "); it plays the " + fallback.name + " one");
 }
 
 void Page::AddOption(Option* newOption) { options.emplace_back(newOption); }

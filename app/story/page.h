@@ -9,6 +9,7 @@
 // Lifecycle: instantiated -> loading (StartAsync, hidden far away) -> waiting (inactive neighbour)
 // or active (start page) -> options locked <-> unlocked -> destroyed by a page change.
 // Routines run on the page's own object: destroying or deactivating it ends them.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ class Page : public engine::Behaviour {
   engine::Ref<engine::AudioSource> audioSource;
   std::shared_ptr<engine::AudioClip> narration;
   std::string subtitleEnglish;
+  // The subtitle in the story's other languages, by language code ({fr: "..."}); `en` here
+  // stands before subtitleEnglish.
+  std::map<std::string, std::string> subtitles;
   bool allowSkipNarration = false;
   bool start = false;
   bool force2D = false;
@@ -85,6 +89,12 @@ class Page : public engine::Behaviour {
   // again, and this page and its neighbours go. The story variables stay as they are: the copy
   // does not apply its variable nodes again (an Add would count twice). Returns the copy.
   Page* RebuildInPlace(const engine::GameObject& resource);
+  // The page's own subtitle in a language, or empty when it has none in it.
+  const std::string& SubtitleIn(const std::string& code) const;
+  // The subtitle shown for a language: the page's own in it, else the default language's.
+  const std::string& SubtitleFor(const std::string& code) const;
+  // The language the narration was found for (the chosen one, or the default one it fell back to).
+  const std::string& narrationLanguage() const { return narrationLanguage_; }
   void AddOption(Option* newOption);
   void AddVariable(SetVariable* newVariable);
 
@@ -103,6 +113,19 @@ class Page : public engine::Behaviour {
   engine::Routine StartAsync();
   engine::Routine LoadAllAsync();
   engine::Routine LoadOptionAsync(engine::Ref<Option> option, std::string pageName);
+  // The clips that can narrate this page in `language`, best first: the language's own
+  // (Audio/<language>/<Page>, or beside a named clip), then the default language's.
+  struct NarrationPath {
+    std::string path;
+    std::string language;  // whose narration the clip is
+  };
+  std::vector<NarrationPath> NarrationPaths(const std::string& language) const;
+  // Takes the first of NarrationPaths that the store holds, loading it at once; used when the
+  // chosen language changed after the page had loaded its narration.
+  void ReloadNarration(const std::string& language);
+  // One warning at activation when the page shows or plays the default language in place of
+  // the chosen one.
+  void WarnLanguageFallbacks(const std::string& language) const;
 
   // Choice logic (page_choice.cpp).
   void UpdateAR();
@@ -123,6 +146,11 @@ class Page : public engine::Behaviour {
 
   // StartAsync has finished: the cube display is attached and, for a neighbour, it now waits.
   bool loadFinished_ = false;
+  // The narration the page resource names (kept to find its other languages), the language the
+  // narration was looked for in and the one whose clip it is.
+  std::shared_ptr<engine::AudioClip> authoredNarration_;
+  std::string narrationWanted_;
+  std::string narrationLanguage_;
   // A rebuilt page: its variable nodes took effect when the page it replaces was activated.
   bool variablesApplied_ = false;
 };

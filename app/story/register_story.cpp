@@ -47,6 +47,7 @@ void RegisterStoryComponents(engine::Registry& r) {
       .Field("audioSource", &Page::audioSource)
       .Field("narration", &Page::narration)
       .Field("subtitleEnglish", &Page::subtitleEnglish)
+      .Field("subtitles", &Page::subtitles)
       .Field("allowSkipNarration", &Page::allowSkipNarration)
       .Field("start", &Page::start)
       .Field("force2D", &Page::force2D)

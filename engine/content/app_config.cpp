@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "engine/content/bounded_file.h"
+#include "engine/content/language_names.h"
 #include "engine/content/yaml_reader.h"
 #include "engine/core/registry.h"
 
@@ -218,6 +219,55 @@ void ReadShell(Reader& r, const ContentValue& at, const std::filesystem::path& s
   }
 }
 
+// `languages: [en, fr, {code: tlh, name: "tlhIngan Hol"}]`: the default language first.
+void ReadLanguages(Reader& r, const ContentValue& list, std::vector<StoryLanguage>& out) {
+  r.where = "app.languages";
+  if (!list.isSequence() || list.items.empty()) {
+    r.Fail(list, "expected a list of language codes, the default first (languages: [en, fr])");
+    r.where.clear();
+    return;
+  }
+  std::vector<StoryLanguage> languages;
+  for (const ContentValue& item : list.items) {
+    StoryLanguage language;
+    const ContentValue* code = &item;
+    if (item.isMap()) {
+      r.CheckKeys(item, {"code", "name"});
+      code = item.Get("code");
+      if (!code) {
+        r.Fail(item, "a language given as a map needs 'code' (and 'name')");
+        continue;
+      }
+      if (const ContentValue* name = item.Get("name"); name && name->isScalar()) language.name = name->scalar;
+    }
+    if (!code->isScalar()) {
+      r.Fail(*code, "expected a language code such as 'fr', found " + detail::DescribeValue(*code));
+      continue;
+    }
+    language.code = code->scalar;
+    if (!IsLanguageCode(language.code)) {
+      r.Fail(*code, "'" + language.code + "' is not a language code (two or three lower-case letters, "
+                    "optionally a region: 'fr', 'pt-BR')");
+      continue;
+    }
+    if (language.name.empty()) language.name = LanguageName(language.code);
+    if (language.name.empty()) {
+      r.Fail(*code, "no name known for the language '" + language.code + "': give it as {code: " + language.code +
+                        ", name: ...}, the name the subtitle switch shows");
+      continue;
+    }
+    bool twice = false;
+    for (const StoryLanguage& seen : languages) twice = twice || seen.code == language.code;
+    if (twice) {
+      r.Fail(*code, "the language '" + language.code + "' is listed twice");
+      continue;
+    }
+    languages.push_back(std::move(language));
+  }
+  r.where.clear();
+  if (!languages.empty()) out = std::move(languages);
+}
+
 }  // namespace
 
 std::filesystem::path DefaultShellFolder() {
@@ -257,7 +307,7 @@ AppConfigResult LoadAppConfig(const std::filesystem::path& contentDir) {
     result.errors = r.errors;
     return result;
   }
-  r.CheckKeys(root, {"id", "name", "version", "scenes", "settings", "device",
+  r.CheckKeys(root, {"id", "name", "version", "scenes", "settings", "device", "languages",
                      // the shell and what fills its parameters
                      "shell", "title", "startPage", "logo", "logoText", "titlePicture", "colors", "needACube",
                      "viewButtons"});
@@ -337,6 +387,8 @@ AppConfigResult LoadAppConfig(const std::filesystem::path& contentDir) {
         r.where.clear();
       }
     }
+
+  if (const ContentValue* languages = root.Get("languages")) ReadLanguages(r, *languages, config.settings.languages);
 
   if (const ContentValue* device = root.Get("device"); device && device->isMap()) {
     r.CheckKeys(*device, {"width", "height", "dpi", "orientation", "model", "platform"});

@@ -14,7 +14,7 @@
 //
 // Field kinds: bool, int, float, std::string, Vector2/3/4, Quaternion (Euler degrees in content),
 // Color, registered enums, Ref<GameObject>, Ref<component>, std::shared_ptr<asset>, BindableEvent,
-// and std::vector of any of these. Ref fields and events are remapped by Instantiate.
+// std::vector of any of these, and std::map<std::string, std::string> (texts by key). Ref fields and events are remapped by Instantiate.
 #include <functional>
 #include <map>
 #include <memory>
@@ -290,6 +290,32 @@ struct FieldTraits<std::vector<X>> {
     std::string s = "[";
     for (size_t i = 0; i < f.size(); ++i) s += (i ? ", " : "") + FieldTraits<X>::Dump(f[i]);
     return s + "]";
+  }
+};
+
+// Texts by key (a page's subtitles by language): a YAML map of scalars. Keys are kept as
+// written; which keys mean something is for the component and the authoring checks to say.
+template <>
+struct FieldTraits<std::map<std::string, std::string>> {
+  static std::string Kind() { return "map of string"; }
+  static void Read(std::map<std::string, std::string>& f, const ContentValue& v, FieldContext& ctx) {
+    f.clear();
+    if (v.isNull()) return;
+    if (!v.isMap()) {
+      ctx.Fail(v, "expected a map of texts ({key: text, ...}), found " + detail::DescribeValue(v));
+      return;
+    }
+    for (size_t i = 0; i < v.entries.size(); ++i) {
+      const auto& [key, value] = v.entries[i];
+      if (value.isScalar()) f[key] = value.scalar;
+      else if (value.isNull()) f[key].clear();
+      else ctx.Fail(value, "'" + key + "': expected a text, found " + detail::DescribeValue(value));
+    }
+  }
+  static std::string Dump(const std::map<std::string, std::string>& f) {
+    std::string s = "{";
+    for (const auto& [key, text] : f) s += (s.size() > 1 ? ", " : "") + key + ": " + text;
+    return s + "}";
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/content_value.h"
 #include "tools/check/file_formats.h"
+#include "tools/check/language_check.h"
 
 namespace tools {
 
@@ -171,6 +172,7 @@ class Checker {
       Narration(page);
     }
     if (completeStory) UnusedResources();
+    for (Finding& f : CheckLanguages(story_)) out_.push_back(std::move(f));
     std::stable_sort(out_.begin(), out_.end(), [](const Finding& a, const Finding& b) {
       return std::tie(a.at.file, a.at.line, a.at.column) < std::tie(b.at.file, b.at.line, b.at.column);
     });
@@ -359,7 +361,8 @@ class Checker {
   }
 
   void Narration(const StoryPage& page) {
-    std::string path = page.narrationField ? *page.narrationField : "Audio/" + page.name;
+    // The default language's clip: the page's own, or the one in the default language's folder.
+    std::string path = NarrationPathIn(story_, page, story_.languages.front().code);
     const ResourceFile* clip = story_.Resource(path);
     if (clip && !clip->audioLength) clip = nullptr;
     if (!clip) {
@@ -402,6 +405,14 @@ class Checker {
       used.insert("Audio/" + p.name);
       for (const auto& o : p.options)
         for (const auto& link : PossibleLinks(story_, o)) used.insert("Audio/" + link);  // a neighbour's narration
+      // The narration in each language: Audio/<language>/<Page>, or beside a named clip.
+      for (const auto& l : story_.languages) {
+        StoryPage byName = p;
+        byName.narrationField.reset();
+        for (const StoryPage* q : {&p, static_cast<const StoryPage*>(&byName)}) used.insert(NarrationPathIn(story_, *q, l.code));
+        for (const auto& o : p.options)
+          for (const auto& link : PossibleLinks(story_, o)) used.insert("Audio/" + l.code + "/" + link);
+      }
     }
     for (const auto& r : story_.resources) {
       if (r.path.rfind("Pages/", 0) == 0 && r.extension == ".yaml") continue;  // pages: reachability says more

@@ -157,6 +157,7 @@ struct ObjectNode {
   std::vector<std::pair<std::unique_ptr<engine::Component>, FileMark>> components;
   std::map<std::string, FileMark> fieldMarks;  // "<Type>.<field>" -> the value's position
   std::map<std::string, std::string> fieldTexts;  // "<Type>.<field>" -> a scalar value as written
+  std::vector<StoryPage::LanguageSubtitle> subtitles;  // a Page's `subtitles:` with its keys' places
   template <class T>
   T* Get(FileMark* at = nullptr) const {
     for (const auto& [c, mark] : components)
@@ -201,6 +202,12 @@ class TreeReader {
           if (!field) continue;
           field->read(*component, value, recorder_);
           object.fieldMarks[ct->type->name() + "." + key] = {file_, value.line, value.column};
+          if (key == "subtitles" && value.isMap())
+            for (size_t k = 0; k < value.entries.size(); ++k) {
+              const auto& [language, text] = value.entries[k];
+              object.subtitles.push_back({language, text.isScalar() ? text.scalar : std::string(),
+                                          {file_, value.keyMarks[k].first, value.keyMarks[k].second}});
+            }
           if (value.isScalar()) object.fieldTexts[ct->type->name() + "." + key] = value.scalar;
         }
         object.components.emplace_back(std::move(component), FileMark{file_, c.line, c.column});
@@ -237,6 +244,9 @@ class TreeReader {
       p.allowSkipNarration = page->allowSkipNarration;
       p.optionDelay = page->optionDelay;
       p.subtitle = page->subtitleEnglish;
+      auto subtitleAt = o.fieldMarks.find("Page.subtitleEnglish");
+      p.subtitleAt = subtitleAt != o.fieldMarks.end() ? subtitleAt->second : pageAt;
+      p.subtitles = o.subtitles;
       p.tag = o.tag;
       p.at = pageAt;
       if (!p.resource.empty()) {
@@ -382,6 +392,18 @@ const ResourceFile* StoryFiles::AnyFile(const std::string& path) const {
   return nullptr;
 }
 
+std::string StoryPage::SubtitleIn(const std::string& language) const {
+  for (const auto& s : subtitles)
+    if (s.language == language && !s.text.empty()) return s.text;
+  return language == "en" ? subtitle : std::string();
+}
+
+const engine::StoryLanguage* StoryFiles::Language(const std::string& code) const {
+  for (const auto& l : languages)
+    if (l.code == code) return &l;
+  return nullptr;
+}
+
 StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   StoryFiles story;
   story.dir = dir;
@@ -400,6 +422,14 @@ StoryFiles ReadStoryFiles(const std::filesystem::path& dir) {
   }
   engine::AppConfigResult app = engine::LoadAppConfig(dir);
   for (const auto& e : app.errors) story.readerErrors.push_back(ParseReaderError(e, "app.yaml"));
+  story.languages = app.config.settings.languages;
+  if (auto text = ReadText(dir / "app.yaml")) {
+    engine::YamlResult yaml = engine::ReadYaml(*text, "app.yaml");
+    if (yaml.ok() && yaml.value.isMap())
+      for (size_t i = 0; i < yaml.value.entries.size(); ++i)
+        if (yaml.value.entries[i].first == "languages")
+          story.languagesAt = {"app.yaml", yaml.value.keyMarks[i].first, yaml.value.keyMarks[i].second};
+  }
 
 
   engine::World world;

@@ -14,6 +14,7 @@
 #include "app/story/option_if.h"
 #include "app/story/savable.h"
 #include "app/story/set_variable.h"
+#include "engine/platform/app_settings.h"
 
 namespace tools {
 
@@ -80,7 +81,16 @@ struct StoryPage {
   bool start = false, force2D = false, forceAR = false;
   bool allowSkipNarration = false;
   float optionDelay = 0;
-  std::string subtitle;
+  std::string subtitle;  // subtitleEnglish
+  FileMark subtitleAt;   // its value (or the Page component without one)
+  struct LanguageSubtitle {
+    std::string language;  // the key as written
+    std::string text;
+    FileMark at;  // the key
+  };
+  std::vector<LanguageSubtitle> subtitles;  // the `subtitles:` map, in file order
+  // The page's subtitle in a language ("en" is subtitleEnglish unless subtitles.en is given).
+  std::string SubtitleIn(const std::string& language) const;
   std::string tag;  // the page object's tag ("Ending" marks an ending)
   bool hasMusic = false, hasFrame = false;
   std::optional<std::string> narrationField;  // the `narration` asset path when given
@@ -108,6 +118,10 @@ struct ResourceFile {
 struct StoryFiles {
   std::filesystem::path dir;
   bool hasApp = false;  // an app.yaml was there to read
+  // The story's languages as app.yaml gives them (the default first), and where it gives them.
+  std::vector<engine::StoryLanguage> languages = engine::AppSettings{}.languages;
+  FileMark languagesAt{"app.yaml", 1, 1};
+  const engine::StoryLanguage* Language(const std::string& code) const;
   std::vector<StoryScene> scenes;
   std::vector<StoryPage> pages;
   std::vector<ResourceFile> resources;

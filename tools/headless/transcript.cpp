@@ -7,6 +7,7 @@
 #include "app/sdk/flenn_cube_sdk.h"
 #include "app/tracking/flenn_multi_target.h"
 #include "app/story/page.h"
+#include "app/story/story_language.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/platform/device_plugin_headless.h"
@@ -213,7 +214,9 @@ void Transcript::PageChanged(double time, Page* page) {
     line += length;
   }
   Line(time, line);
-  if (!page->subtitleEnglish.empty()) Line(time, "  " + Quoted(page->subtitleEnglish));
+  // The subtitle the player reads: in the chosen language (the default one where the page has none).
+  const std::string& subtitle = page->SubtitleFor(story::ChosenLanguage());
+  if (!subtitle.empty()) Line(time, "  " + Quoted(subtitle));
 }
 
 void Transcript::Sound(double time) {

@@ -256,4 +256,83 @@ TEST(SubtitlesPanelTest, ThePanelKeepsItsTextInTheSafeAreaAndHidesPastTheScreens
   }
 }
 
+// A story in English and French: the switch cycles Off, English, Français, Off; the stored values
+// of a one-language story keep their meaning, and the label names the choice.
+TEST(SubtitlesLanguagesTest, TheSwitchCyclesOffAndTheStorysLanguagesAndKeepsOldStoredValues) {
+  const struct {
+    const char* stored;  // null: a fresh install
+    const char* shown;   // the text written on ("" while nothing is shown yet)
+    const char* label;
+    bool raised;
+    const char* next;  // stored after one press
+    const char* nextLabel;
+  } cases[] = {
+      {nullptr, "A meadow.", "Off", false, "English", "English"},
+      {"Off", "A meadow.", "Off", false, "English", "English"},
+      {"English", "A meadow.", "English", true, "fr", "Français"},
+      {"fr", "Un pré.", "Français", true, "Off", "Off"},
+      // A value no language of the story has (another story's) is on, in the default language.
+      {"Spanish", "A meadow.", "English", true, "fr", "Français"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "fresh install");
+    StoryWorld s;
+    s.AddCamera({0, 0, kCameraZ});
+    s.platform().settings().languages = {{"en", "English"}, {"fr", "Français"}};
+    if (c.stored) s.prefs().SetString(StoryKey("subtitle"), c.stored);
+    SubtitleUi ui(s);
+    engine::GameObject* label = SubtitleUi::Child(s, ui.button->gameObject(), "Label");
+    ui.subtitles->subtitleLabel = label->AddComponent<engine::Text>();
+    Registry();
+    s.WriteNarration("Hub", 0.5f);
+    s.WritePage("Hub", "name: Hub\ncomponents:\n  - type: Page\n    start: true\n    subtitleEnglish: \"A meadow.\"\n"
+                       "    subtitles: {fr: \"Un pré.\"}\nchildren:\n  - name: Frame\n");
+    Page* page = s.MakePage("Hub");
+    ASSERT_TRUE(s.world.RunUntil([&] { return Page::_instance.get() == page; }, 20));
+    s.world.RunSeconds(4);
+    EXPECT_EQ(ui.text->text, c.shown);
+    EXPECT_EQ(ui.subtitles->subtitleLabel->text, c.label);
+    EXPECT_NEAR(ui.panelY(), c.raised ? ui.raisedY() : 0, 0.05f);
+    EXPECT_TRUE(ui.button->interactable) << "the switch goes on cycling while subtitles are on";
+
+    ui.subtitles->ToggleSubtitles();
+    s.world.Step();
+    EXPECT_EQ(s.prefs().GetString(StoryKey("subtitle")), c.next);
+    EXPECT_EQ(ui.subtitles->subtitleLabel->text, c.nextLabel);
+  }
+}
+
+TEST(SubtitlesLanguagesTest, AFullCycleRemembersTheLastLanguageAndAStoryOfOneLanguageNeedsNoLabel) {
+  {
+    StoryWorld s;
+    s.AddCamera({0, 0, kCameraZ});
+    s.platform().settings().languages = {{"en", "English"}, {"fr", "Français"}, {"de", "Deutsch"}};
+    SubtitleUi ui(s);
+    ASSERT_NE(StartPage(s, "A meadow.", 0.5f), nullptr);
+    std::vector<std::string> stored, remembered;
+    for (int press = 0; press < 5; ++press) {
+      ui.subtitles->ToggleSubtitles();
+      stored.push_back(s.prefs().GetString(StoryKey("subtitle")));
+      remembered.push_back(s.prefs().GetString(StoryKey("storyLanguage")));
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"English", "fr", "de", "Off", "English"}));
+    EXPECT_EQ(remembered, (std::vector<std::string>{"en", "fr", "de", "de", "en"})) << "Off keeps the last language";
+  }
+  {
+    StoryWorld s;  // English alone, as every story was before it had languages
+    s.AddCamera({0, 0, kCameraZ});
+    SubtitleUi ui(s);
+    engine::GameObject* label = SubtitleUi::Child(s, ui.button->gameObject(), "Label");
+    ui.subtitles->subtitleLabel = label->AddComponent<engine::Text>();
+    ui.subtitles->subtitleLabel->text = "placeholder";
+    ASSERT_NE(StartPage(s, "A meadow.", 0.5f), nullptr);
+    s.world.Step();
+    EXPECT_EQ(ui.subtitles->subtitleLabel->text, "");
+    ui.subtitles->ToggleSubtitles();
+    EXPECT_EQ(s.prefs().GetString(StoryKey("subtitle")), "English");
+    s.world.Step();
+    EXPECT_FALSE(ui.button->interactable) << "one language: the button only switches subtitles on";
+  }
+}
+
 }  // namespace

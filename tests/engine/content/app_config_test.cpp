@@ -79,6 +79,46 @@ TEST(AppConfigTest, BadSettingsNameTheirPlace) {
   }
 }
 
+TEST(AppConfigTest, LanguagesDefaultFirstNamedByTheTableOrTheStory) {
+  const struct {
+    const char* yaml;  // after the scenes line; empty: no languages key
+    std::vector<std::pair<std::string, std::string>> languages;
+    const char* error;  // the first error after the file name, or null
+  } cases[] = {
+      {"", {{"en", "English"}}, nullptr},
+      {"languages: [fr, en]\n", {{"fr", "Français"}, {"en", "English"}}, nullptr},
+      {"languages: [en, pt-BR, {code: tlh, name: \"tlhIngan Hol\"}]\n",
+       {{"en", "English"}, {"pt-BR", "Português"}, {"tlh", "tlhIngan Hol"}},
+       nullptr},
+      {"languages: [en, {code: fr, name: French}]\n", {{"en", "English"}, {"fr", "French"}}, nullptr},
+      {"languages: [en, xx]\n", {}, ":2:17: app.languages: no name known for the language 'xx': give it as {code: xx, name: ...}, "
+                                    "the name the subtitle switch shows"},
+      {"languages: [en, ../fr]\n", {}, ":2:17: app.languages: '../fr' is not a language code (two or three lower-case letters, "
+                                        "optionally a region: 'fr', 'pt-BR')"},
+      {"languages: [en, FR]\n", {}, ":2:17: app.languages: 'FR' is not a language code (two or three lower-case letters, "
+                                     "optionally a region: 'fr', 'pt-BR')"},
+      {"languages: [en, fr, en]\n", {}, ":2:21: app.languages: the language 'en' is listed twice"},
+      {"languages: []\n", {}, ":2:12: app.languages: expected a list of language codes, the default first (languages: [en, fr])"},
+      {"languages: en\n", {}, ":2:12: app.languages: expected a list of language codes, the default first (languages: [en, fr])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    test_support::TempFolder dir;
+    WriteFile(dir.path() / "scenes/main.yaml", "objects: []\n");
+    WriteFile(dir.path() / "app.yaml", std::string("scenes: [scenes/main.yaml]\n") + c.yaml);
+    AppConfigResult r = LoadAppConfig(dir.path());
+    if (c.error) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.errors[0], (dir.path() / "app.yaml").string() + c.error);
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << r.errors[0];
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& l : r.config.settings.languages) got.emplace_back(l.code, l.name);
+    EXPECT_EQ(got, c.languages);
+  }
+}
+
 TEST(AppConfigTest, ServerAddresses) {
   EXPECT_TRUE(IsServerAddress("https://data.example.org"));
   EXPECT_TRUE(IsServerAddress("http://127.0.0.1:8080"));
