@@ -13,6 +13,7 @@ extern "C" {
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/temp_folder.h"
@@ -188,7 +189,17 @@ TEST(ScreenRecorderTest, ARecordingKilledMidwayStillPlays) {
     if (!recorder.Start(settings, &error)) _exit(2);
     Record(recorder, 3.0, 3.0);
     while (recorder.framesEncoded() < 90) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The muxer holds video until the sound of the same time is encoded, so the fragments of the
+    // first two seconds reach the file some while after the frames are in. Wait until the file
+    // stops growing rather than for a fixed time, which a loaded machine can outlast.
+    std::error_code ignored;
+    std::uintmax_t size = 0;
+    for (int still = 0, round = 0; still < 6 && round < 400; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::uintmax_t now = std::filesystem::file_size(settings.path, ignored);
+      still = (now == size && now > 0) ? still + 1 : 0;
+      size = now;
+    }
     raise(SIGKILL);  // never stopped
   }
   int status = 0;
