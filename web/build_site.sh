@@ -40,6 +40,13 @@ rm -f "$site/calibration_worker.js" "$site/camera_calibration.js" "$site/camera_
 if [ -f "$wasm/camera_calibration.wasm" ]; then
   cp "$here/page/calibration_worker.js" "$wasm/camera_calibration.js" "$wasm/camera_calibration.wasm" "$site/"
 fi
+# The camera, its worker and the worker's tracker, when the build has a tracker
+# (CUBESTORY_CAMERA=OFF leaves it out, and the page then plays with the simulated cube).
+rm -f "$site/camera.js" "$site/camera_worker.js" "$site/camera_tracker.js" "$site/camera_tracker.wasm"
+if [ -f "$wasm/camera_tracker.wasm" ]; then
+  cp "$here/page/camera.js" "$here/page/camera_worker.js" "$site/"
+  cp "$wasm/camera_tracker.js" "$wasm/camera_tracker.wasm" "$site/"
+fi
 rm -rf "$site/content"
 cp -r "$content" "$site/content"
 list_files "$site/content"

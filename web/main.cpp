@@ -1,6 +1,7 @@
 // The web form's entry: the page has loaded the content's file list and the data folder before
-// it calls main with the run's arguments (--content DIR --data DIR [--script FILE]); frames then
-// run on the browser's animation frames, and the page's events reach the driver between them.
+// it calls main with the run's arguments (--content DIR --data DIR [--script FILE] [--camera on]);
+// frames then run on the browser's animation frames, and the page's events reach the driver
+// between them.
 #include <emscripten/emscripten.h>
 
 #include <malloc.h>
@@ -109,13 +110,15 @@ EMSCRIPTEN_KEEPALIVE double cubestory_figure(int which) {
 
 int main(int argc, char** argv) {
   tools::RunOptions options;
+  bool camera = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i];
     if (key == "--content") options.content = argv[i + 1];
     else if (key == "--data") options.data = argv[i + 1];
     else if (key == "--script") options.script = argv[i + 1];
+    else if (key == "--camera") camera = std::string(argv[i + 1]) == "on";
   }
-  driver = std::make_unique<web::WebFrameDriver>(!options.script.empty());
+  driver = std::make_unique<web::WebFrameDriver>(!options.script.empty(), camera);
   options.transcript = &std::cout;
   options.errors = &std::cerr;
   options.driver = driver.get();

@@ -36,3 +36,14 @@ target_compile_definitions(tracker_video_accuracy PRIVATE CUBESTORY_SOURCE_DIR="
 set_target_properties(tracker_video_accuracy PROPERTIES SUFFIX ".js")
 target_link_options(tracker_video_accuracy PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sEXIT_RUNTIME=1)
+
+# The tracker as the page's camera worker runs it (web/page/camera_worker.js): its own module, so
+# OpenCV is not in the page's program and the story's frames never wait for a camera frame.
+add_executable(cubestory_camera_tracker ${CMAKE_CURRENT_SOURCE_DIR}/tracker/camera_tracker_module.cpp)
+set_target_properties(cubestory_camera_tracker PROPERTIES OUTPUT_NAME camera_tracker SUFFIX ".js")
+target_link_libraries(cubestory_camera_tracker PRIVATE cubestory_tracker_wasm)
+target_link_options(cubestory_camera_tracker PRIVATE -sENVIRONMENT=worker -sMODULARIZE=1
+  -sEXPORT_NAME=CubestoryTracker -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=32MB -sTOTAL_STACK=1MB
+  -sFILESYSTEM=0 -sEXIT_RUNTIME=0
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','HEAPU8','HEAPF32','HEAPF64']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tracker_open','_tracker_error','_tracker_set_intrinsics','_tracker_frame_buffer','_tracker_process','_tracker_result']")

@@ -15,6 +15,8 @@
 #include "web/fetch_http_service.h"
 #include "web/web_audio.h"
 #include "web/web_browser.h"
+#include "web/web_camera.h"
+#include "web/web_device_plugin.h"
 #include "web/web_renderer.h"
 
 namespace web {
@@ -26,6 +28,8 @@ constexpr int kDefaultFrameRate = 60;
 constexpr float kLongestFrame = 0.1f;
 // rAF's times jitter by a little; a frame this close to its due time is taken now.
 constexpr double kPaceSlackMs = 2.0;
+// The printed cube's edge (the desktop form's --cube-size default).
+constexpr double kPrintedCubeEdgeMetres = 0.072;
 
 engine::ScreenOrientation OrientationFromPage(int code, int width, int height) {
   switch (code) {
@@ -56,7 +60,7 @@ EM_JS(void, StopPageRecording, (), {
   if (Module.cubestoryStopRecording) Module.cubestoryStopRecording();
 });
 
-WebFrameDriver::WebFrameDriver(bool scripted) : scripted_(scripted) {}
+WebFrameDriver::WebFrameDriver(bool scripted, bool camera) : scripted_(scripted), camera_(camera) {}
 WebFrameDriver::~WebFrameDriver() {
   if (world_ && renderHook_ >= 0) world_->RemoveFrameHook(renderHook_);
 }
@@ -84,11 +88,26 @@ bool WebFrameDriver::Start(engine::World& world, engine::Platform& platform, std
           engine::Log::Info("The page's permissions are changed in the browser's settings for this site");
         });
     plugin_ = plugin.get();
-    platform.SetDevicePlugin(std::move(plugin));
+    if (camera_) {
+      // The camera permission is the browser's prompt.
+      platform.SetDevicePlugin(std::make_unique<WebDevicePlugin>(std::move(plugin)));
+    } else {
+      platform.SetDevicePlugin(std::move(plugin));
+    }
     painter_ = std::make_unique<desktop::ScreenPainter>();
     if (!painter_->Init(error)) return false;
   }
   FollowViewport();
+  if (camera_) {
+    // The cube printed at its usual size (72 mm) in the page's camera.
+    std::string why;
+    if (auto tracker = MakeCameraTracker("content", kPrintedCubeEdgeMetres, &why)) {
+      platform.SetArTracker(std::move(tracker));
+      renderer_->SetCameraFill(FillCameraTexture);
+    } else {
+      engine::Log::Warning("Camera: not used: " + why);
+    }
+  }
   // Without a camera the cube of the content's dataset stands in view, turned by the arrow keys,
   // held farther off for a phone held upright (see SimulatedCube).
   if (cube_.Show(platform, "content")) {

@@ -27,7 +27,9 @@ class WebFrameDriver final : public tools::FrameDriver {
  public:
   // `scripted`: a script answers the device plugin (its permissions and plugin answers), as in a
   // desktop screenshot run; otherwise the player answers the plugin's screens in the page.
-  explicit WebFrameDriver(bool scripted);
+  // `camera`: the browser's camera is the AR tracker (web_camera.h) and, unscripted, the
+  // browser's prompt its permission; otherwise the simulated cube stands in view.
+  WebFrameDriver(bool scripted, bool camera);
   ~WebFrameDriver() override;
 
   bool Start(engine::World& world, engine::Platform& platform, std::string* error) override;
@@ -72,6 +74,7 @@ class WebFrameDriver final : public tools::FrameDriver {
   std::unique_ptr<WebRenderer> renderer_;
   std::unique_ptr<WebAudio> audio_;
   bool scripted_ = false;
+  bool camera_ = false;
   desktop::DesktopDevicePlugin* plugin_ = nullptr;  // owned by the platform; null when scripted
   std::unique_ptr<desktop::ScreenPainter> painter_;
   double lastFrameMs_ = -1;

@@ -42,6 +42,10 @@ bool WebRenderer::Init(engine::Platform& platform, std::string* error) {
   return true;
 }
 
+void WebRenderer::SetCameraFill(frontend::CameraBackground::Fill fill) {
+  if (renderer_) renderer_->background().SetFill(std::move(fill));
+}
+
 void WebRenderer::Render(const engine::World& world, int width, int height,
                          const std::function<void(const frontend::RenderTarget&)>& overlay) {
   if (!renderer_ || width <= 0 || height <= 0) return;

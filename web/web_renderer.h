@@ -26,6 +26,8 @@ class WebRenderer {
   void Render(const engine::World& world, int width, int height,
               const std::function<void(const frontend::RenderTarget&)>& overlay = {});
   const frontend::FrameStats& lastStats() const { return stats_; }
+  // How the AR background's texture gets a camera picture whose pixels the page holds.
+  void SetCameraFill(frontend::CameraBackground::Fill fill);
 
  private:
   int context_ = 0;

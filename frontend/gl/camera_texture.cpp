@@ -37,6 +37,7 @@ GLint InternalFormat(engine::ArImageFormat format) {
 }  // namespace
 
 TexelChannels CameraTexture::channels() const {
+  if (filledByFrontEnd_) return TexelChannels::Rgba();
   return format_ == engine::ArImageFormat::Gray8 ? TexelChannels::GrayOpaque() : TexelChannels::BgrOpaque();
 }
 
@@ -80,6 +81,29 @@ bool CameraTexture::Update(const engine::ArCameraImage& image) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   sequence_ = image.sequence;
   filled_ = true;
+  filledByFrontEnd_ = false;
+  ++uploads_;
+  return true;
+}
+
+bool CameraTexture::UpdateFrom(const engine::ArCameraImage& image, const std::function<bool()>& fill) {
+  if (image.width <= 0 || image.height <= 0 || !fill) return false;
+  if (filled_ && filledByFrontEnd_ && image.sequence == sequence_ && image.width == width_ &&
+      image.height == height_)
+    return true;
+  DriverAllocations driver;
+  if (!name_) glGenTextures(1, &name_);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  if (!fill()) return filled_ && filledByFrontEnd_;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!filled_ || !filledByFrontEnd_ || image.width != width_ || image.height != height_) ++allocations_;
+  width_ = image.width;
+  height_ = image.height;
+  sequence_ = image.sequence;
+  filled_ = filledByFrontEnd_ = true;
   ++uploads_;
   return true;
 }

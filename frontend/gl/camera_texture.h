@@ -7,6 +7,7 @@
 // it). Rows arrive top first and are stored as they come, so the image's top row sits at texture
 // v = 0.
 #include <cstdint>
+#include <functional>
 
 #include "engine/platform/ar/ar_camera_image.h"
 #include "frontend/gl/gl_api.h"
@@ -24,6 +25,11 @@ class CameraTexture {
   // Sends the frame's pixels unless they are there already; false (texture left as it was) for a
   // frame without pixels or with rows shorter than its width.
   bool Update(const engine::ArCameraImage& image);
+  // The same for a frame whose pixels the front end puts in itself (the browser's video element,
+  // straight from its decoder, never through the program's memory): `fill` is called with the
+  // texture bound when the frame's sequence is new, makes the storage and writes RGBA pixels
+  // the frame's size, top row first; false from it leaves the texture as it was. Drawn as stored.
+  bool UpdateFrom(const engine::ArCameraImage& image, const std::function<bool()>& fill);
 
   GLuint name() const { return name_; }
   int width() const { return width_; }
@@ -41,6 +47,7 @@ class CameraTexture {
   engine::ArImageFormat format_ = engine::ArImageFormat::Bgr8;
   uint64_t sequence_ = 0;
   bool filled_ = false;
+  bool filledByFrontEnd_ = false;
   int allocations_ = 0;
   int uploads_ = 0;
 };

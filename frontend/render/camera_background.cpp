@@ -39,7 +39,12 @@ engine::Camera* CameraBackground::BeginFrame(const engine::World& world) {
     const engine::ArCamera* ar = engine::ArCamera::FirstEnabledIn(world);
     if (ar && ar->isActiveAndEnabled()) camera = ar->GetComponent<engine::Camera>();
     if (camera && (!camera->isActiveAndEnabled() || camera->orthographic)) camera = nullptr;
-    if (camera && !texture_.Update(*image_)) camera = nullptr;
+    if (camera) {
+      const engine::ArCameraImage& image = *image_;
+      const bool sent = fill_ ? texture_.UpdateFrom(image, [this, &image] { return fill_(image); })
+                              : texture_.Update(image);
+      if (!sent) camera = nullptr;
+    }
   }
   engine::Camera* fitted = fitted_.get();
   if (fitted && fitted != camera) {

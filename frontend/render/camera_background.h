@@ -45,6 +45,11 @@ class CameraBackground {
   // Asked once per frame; null (or no source) is no background.
   using Source = std::function<const engine::ArCameraImage*()>;
   void SetSource(Source source) { source_ = std::move(source); }
+  // Puts a frame's pixels into the bound texture itself (see CameraTexture::UpdateFrom); without
+  // one the image's pixels are sent. For a front end whose camera picture never passes through
+  // the program's memory.
+  using Fill = std::function<bool(const engine::ArCameraImage&)>;
+  void SetFill(Fill fill) { fill_ = std::move(fill); }
 
   // At the start of a frame: takes the source's image and sends it to the GPU when it is new.
   // Returns the camera that draws it this frame, or null.
@@ -59,6 +64,7 @@ class CameraBackground {
 
  private:
   Source source_;
+  Fill fill_;
   const engine::ArCameraImage* image_ = nullptr;
   CameraTexture texture_;
   // The camera whose field of view follows the image, what the scene had set, and what we set.

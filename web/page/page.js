@@ -4,6 +4,8 @@
 //   ?content=URL   another content folder on this site (default: content/ beside the page)
 //   ?script=URL    a headless script on this site (device, events, plugin answers)
 //   ?calibrate     the camera's calibration screen instead of the story (calibration.js)
+//   ?camera=on|off the browser's camera as the AR tracker (camera.js), or the simulated cube
+//                  turned by the arrow keys; default: on, and off with a script
 "use strict";
 
 (function () {
@@ -507,6 +509,8 @@
       }
       const args = ["--content", contentRoot, "--data", dataRoot];
       if (Module.cubestoryScript) args.push("--script", Module.cubestoryScript);
+      const camera = params.get("camera") || (Module.cubestoryScript ? "off" : "on");
+      if (camera === "on" && window.cubestoryCamera) args.push("--camera", "on");
       window.cubestoryMainAt = performance.now();
       started = true;
       listen();
