@@ -80,7 +80,7 @@
     return window.isSecureContext && navigator.mediaDevices && typeof navigator.mediaDevices.getUserMedia === "function";
   }
   const insecureText = "The camera needs a secure page: open the story at an https:// address " +
-    "(or on this computer at http://localhost). Meanwhile it plays in 2D mode.";
+    "(or on this computer at http://localhost). Without the camera, play it without a cube.";
   function showNotice(text) {
     let notice = document.getElementById("camera-notice");
     if (!notice) {
@@ -90,9 +90,9 @@
       notice.style.cssText = "position:fixed;left:50%;top:12px;transform:translateX(-50%);max-width:80%;" +
         "padding:10px 14px;border-radius:8px;background:rgba(20,20,20,0.9);color:#eee;font:15px sans-serif;" +
         "text-align:center;z-index:10;";
+      // It stays until it is touched: the page cannot mend this by itself.
       notice.addEventListener("pointerdown", () => notice.remove());
       document.body.appendChild(notice);
-      setTimeout(() => notice.remove(), 12000);
     }
     notice.textContent = text;
   }

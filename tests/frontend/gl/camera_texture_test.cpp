@@ -98,5 +98,52 @@ TEST(CameraTextureTest, RefusesFramesThatDoNotHoldTheirPixels) {
   EXPECT_EQ(texture.name(), 0u);
 }
 
+// A picture whose pixels the front end writes itself (the browser's video element): drawn as
+// stored, written once per new picture, and a failed write keeps what was there.
+TEST(CameraTextureTest, PicturesTheFrontEndWritesAreDrawnAsStoredOncePerPicture) {
+  testing::GlScene s(16, 16);
+  ASSERT_TRUE(s.ready);
+  const int width = 6, height = 4;
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i * 3);
+  int fills = 0;
+  bool fillWorks = true;
+  auto fill = [&] {
+    ++fills;
+    if (!fillWorks) return false;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return true;
+  };
+  engine::ArCameraImage picture{nullptr, width, height, 0, engine::ArImageFormat::Bgra8, 1, 500, 500, 3, 2};
+  CameraTexture texture;
+  ASSERT_TRUE(texture.UpdateFrom(picture, fill));
+  EXPECT_EQ(Texels(texture), rgba) << "the front end's RGBA is drawn as it is stored";
+  ASSERT_TRUE(texture.UpdateFrom(picture, fill));
+  EXPECT_EQ(fills, 1) << "the same picture is not written again";
+
+  picture.sequence = 2;
+  fillWorks = false;
+  EXPECT_TRUE(texture.UpdateFrom(picture, fill)) << "the last picture still shows";
+  EXPECT_EQ(fills, 2);
+  EXPECT_EQ(Texels(texture), rgba);
+  fillWorks = true;
+  ASSERT_TRUE(texture.UpdateFrom(picture, fill));
+  EXPECT_EQ(fills, 3) << "a write that failed is tried again";
+
+  CameraTexture empty;
+  fillWorks = false;
+  EXPECT_FALSE(empty.UpdateFrom(picture, fill)) << "nothing to show before a first picture";
+  const engine::ArCameraImage noSize{nullptr, 0, 4, 0, engine::ArImageFormat::Bgra8, 3, 500, 500, 3, 2};
+  EXPECT_FALSE(empty.UpdateFrom(noSize, fill));
+
+  // Camera bytes after the front end's pictures are drawn in their own order again.
+  std::vector<uint8_t> bgr(static_cast<size_t>(width) * height * 3, 0);
+  bgr[0] = 10, bgr[1] = 20, bgr[2] = 30;
+  ASSERT_TRUE(texture.Update({bgr.data(), width, height, width * 3, engine::ArImageFormat::Bgr8, 9, 1, 1, 0, 0}));
+  std::vector<uint8_t> texels = Texels(texture);
+  EXPECT_EQ(texels[0], 30);
+  EXPECT_EQ(texels[2], 10);
+}
+
 }  // namespace
 }  // namespace frontend
