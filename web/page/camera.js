@@ -18,7 +18,6 @@
   const kSamples = 300;           // figures are medians over the last this many frames
   const kLargestTrackerSide = 1920;  // frames with a longer side are scaled down for the tracker...
   const kScaledTrackerSide = 1280;   // ...to this
-  const kDefaultFieldOfViewDeg = 60;  // the tracker's default (frontend/tracker/camera_intrinsics.h)
   const kGrantKeptMs = 15000;     // a stream the prompt opened waits this long for the AR start
   const wanted = {
     audio: false,
@@ -206,9 +205,9 @@
     if (scale < 1)
       warnOnce("scaled", `Camera: frames of ${width} × ${height} are scaled to ${state.trackerWidth} × ${state.trackerHeight} for the tracker`);
     if (previous) warnOnce("resized " + previous + " " + width, `Camera: the frames changed from ${previous} to ${width} × ${height} mid-stream`);
-    // Until the tracker says which projection it solves with: its default field of view.
-    const focal = width / 2 / Math.tan((kDefaultFieldOfViewDeg * Math.PI) / 360);
-    picture(focal, focal, width / 2, height / 2);
+    // The picture shows once the tracker has said which projection it solves this size with
+    // (its first pose).
+    state.picture = "";
     const settings = state.track && state.track.getSettings ? state.track.getSettings() : {};
     state.info = {
       label: (state.track && state.track.label) || "", deviceId: settings.deviceId || "",
@@ -451,9 +450,9 @@
 
   // A calibration ({width, height, matrix: 9 numbers row by row, distortion: [k1, k2, p1, p2, k3]},
   // for frames of that size and scaled for others of the same shape), an ideal camera
-  // ({horizontalFieldOfViewDeg}), or null for the default field of view.
+  // ({horizontalFieldOfViewDeg}), or null for the default lens of the frames' shape.
   function setIntrinsics(k) {
-    state.intrinsics = k ? Object.assign({}, k) : { horizontalFieldOfViewDeg: kDefaultFieldOfViewDeg };
+    state.intrinsics = k ? Object.assign({}, k) : { defaultLens: true };
     if (state.worker) state.worker.postMessage(Object.assign({ type: "intrinsics" }, state.intrinsics));
   }
 

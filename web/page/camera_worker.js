@@ -2,6 +2,7 @@
 // OpenCV it needs) run on the frames camera.js sends. Messages in:
 //   {type: "open", xml, edgeMetres}       the cube of a dataset description, printed that wide
 //   {type: "intrinsics", width, height, matrix, distortion} | {type: "intrinsics", horizontalFieldOfViewDeg}
+//   | {type: "intrinsics", defaultLens: true}
 //   {type: "frame", frame, videoFrame | bitmap, width, height, capturedAt}
 //                                         one picture (a VideoFrame, or an ImageBitmap; closed
 //                                         here), tracked at width × height
@@ -55,9 +56,9 @@ function intrinsics(message) {
     tracker.HEAPF64.set(distortion.map(Number), (ptr >> 3) + 9);
     ok = !tracker._tracker_set_intrinsics(message.width | 0, message.height | 0, ptr, ptr + 72, distortion.length, 0);
     tracker._free(ptr);
-  } else if (message.horizontalFieldOfViewDeg > 0) {
+  } else if (message.horizontalFieldOfViewDeg > 0 || message.defaultLens) {
     ok = !tracker._tracker_set_intrinsics(message.width | 0 || 1280, message.height | 0 || 720, 0, 0, 0,
-      Number(message.horizontalFieldOfViewDeg));
+      message.defaultLens ? 0 : Number(message.horizontalFieldOfViewDeg));
   }
   postMessage({ type: "intrinsics", ok, text: ok ? "" : "a size and a matrix with positive focal lengths are needed" });
 }

@@ -25,7 +25,8 @@ namespace {
 struct State {
   std::optional<tracker::CubeModel> model;
   std::unique_ptr<tracker::CubeTracker> cube;
-  tracker::CameraIntrinsics intrinsics = tracker::CameraIntrinsics::FromFieldOfView({1280, 720});
+  // Until the page says otherwise: the default lens for the frames' shape, whatever they are.
+  tracker::CameraIntrinsics intrinsics = tracker::CameraIntrinsics::DefaultLens({1280, 720});
   std::vector<uint8_t> pixels;
   cv::Mat gray, scaled;
   std::string error;
@@ -78,8 +79,9 @@ EMSCRIPTEN_KEEPALIVE int tracker_open(const char* xml, double edgeMetres) {
 EMSCRIPTEN_KEEPALIVE const char* tracker_error() { return state().error.c_str(); }
 
 // The camera's projection from now on: a pinhole `matrix` (9 numbers, row by row) and `count`
-// distortion coefficients for frames `width` × `height` (scaled for frames of the same shape), or,
-// with a null matrix, an ideal camera `horizontalDeg` wide. The smoothing starts afresh.
+// distortion coefficients for frames `width` × `height` (scaled for frames of the same shape);
+// with a null matrix an ideal camera `horizontalDeg` wide, or with no angle either the default
+// lens for the frames' shape. The smoothing starts afresh. 0 when taken.
 EMSCRIPTEN_KEEPALIVE int tracker_set_intrinsics(int width, int height, const double* matrix,
                                                 const double* distortion, int count, double horizontalDeg) {
   State& s = state();
@@ -91,9 +93,11 @@ EMSCRIPTEN_KEEPALIVE int tracker_set_intrinsics(int width, int height, const dou
     k.distortion = cv::Mat::zeros(1, std::max(5, count), CV_64F);
     for (int i = 0; i < count; ++i) k.distortion.at<double>(0, i) = distortion[i];
     if (!(k.matrix(0, 0) > 0) || !(k.matrix(1, 1) > 0)) return 1;
-  } else {
+  } else if (horizontalDeg > 0) {
     if (!(horizontalDeg > 1) || !(horizontalDeg < 179)) return 1;
     k = tracker::CameraIntrinsics::FromFieldOfView({width, height}, horizontalDeg);
+  } else {
+    k = tracker::CameraIntrinsics::DefaultLens({width, height});
   }
   s.intrinsics = k;
   if (s.model) s.cube = std::make_unique<tracker::CubeTracker>(*s.model, s.intrinsics);
