@@ -76,6 +76,13 @@ async function main() {
     // Sizes as served.
     const wasm = await get(url + "cubestory.wasm", { "Accept-Encoding": "gzip, br" });
     figures["wasm as served (MB)"] = wasm.bytes / 1e6;
+    // The camera's own files (its worker's tracker with OpenCV), when the build has them.
+    let camera = 0;
+    for (const name of ["camera.js", "camera_worker.js", "camera_tracker.js", "camera_tracker.wasm"]) {
+      if (!fs.existsSync(path.join(site, name))) continue;
+      camera += (await get(url + name, { "Accept-Encoding": "gzip, br" })).bytes;
+    }
+    if (camera) figures["camera tracker download as served (MB)"] = camera / 1e6;
     let total = 0;
     for (const f of files(site).filter((p) => !p.includes(path.sep + "tests" + path.sep))) {
       const r = await get(url + path.relative(site, f).split(path.sep).join("/"), { "Accept-Encoding": "gzip, br" });

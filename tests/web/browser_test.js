@@ -334,6 +334,61 @@ const cases = {
       check(expected.test(text), `${folder}: the message reads "${text}"`);
     }
   },
+
+  // The browser's camera (chromium's built-in fake one) behind the story, its frames tracked in
+  // the worker with figures to read; a camera that ends mid-story (unplugged, revoked) is the
+  // app's lost cube, with one warning and no exception, and its video is gone.
+  async camera_picture_behind_the_story_and_a_camera_that_ends({ page, url }) {
+    await page.goto(url + "?script=tests/camera_on_the_cube.yaml&camera=on");
+    await page.waitForLine(/page Garden \(narration/, 90);
+    await page.waitForLine(/^Camera: ".*" at \d+ × \d+/, 30);
+    await page.waitFor("cubestoryCamera.stats().posesTaken >= 20", 60);
+    const stats = JSON.parse(await page.evaluate("JSON.stringify(cubestoryCamera.stats())"));
+    check(stats.running && stats.width > 0 && stats.height > 0, "the camera does not say its size: " + JSON.stringify(stats));
+    check(stats.trackerMs.median > 0 && stats.latencyMs.median > 0, "no figures: " + JSON.stringify(stats));
+    const info = JSON.parse(await page.evaluate("JSON.stringify(cubestoryCamera.info)"));
+    check(info.width === stats.width && typeof info.label === "string", "no camera info: " + JSON.stringify(info));
+    // The fake camera's picture is a green field: it fills the view behind the story.
+    const census = colourCensus(await keepShot(page, "camera-behind-the-story"), [[0, 135, 0]]);
+    check(census.near[0] > census.total / 3, `the camera's picture is not behind the story (${census.near[0]} of ${census.total} pixels)`);
+    check(!/cube found/.test(page.consoleText()), "a camera without the cube found one");
+
+    const frames = await page.evaluate("Module._cubestory_figure(2)");
+    await page.evaluate("document.querySelector('video').srcObject.getVideoTracks()[0].dispatchEvent(new Event('ended'))");
+    await page.waitForLine(/warning: Camera: the camera has stopped \(unplugged, or its permission was taken back\); the cube is lost/, 15);
+    await page.waitFor(`Module._cubestory_figure(2) >= ${frames + 30}`, 30);
+    check(await page.evaluate("document.querySelector('video') === null"), "the ended camera's video is still there");
+    const said = page.console.filter((c) => /the cube is lost/.test(c.text)).length;
+    check(said === 1, `the ended camera was said ${said} times`);
+    check(page.exceptions.length === 0, "exceptions: " + page.exceptions.join("\n"));
+  },
+
+  // A page that is not a secure one (plain HTTP on another host than this computer) gets no
+  // camera from the browser: the page says it needs HTTPS, and the app takes its denied path.
+  async a_page_without_https_explains_the_camera({ page, url }) {
+    await page.goto(url.replace("127.0.0.1", "cubestory.test"));
+    const tap = async (pattern, at) => {
+      await page.waitForLine(pattern, 60);
+      await new Promise((r) => setTimeout(r, 1500));
+      await page.swipe(at, at, 0.05, 2, 0.05);
+    };
+    await tap(/screen: You need a story cube/, [330, 410]);
+    await tap(/screen: The Fallen Star/, [480, 415]);
+    await tap(/screen: The story needs your camera/, [480, 410]);
+    await page.waitForLine(/warning: Camera: this page is not a secure one \(HTTPS\), so the browser gives it no camera/, 15);
+    await page.waitForLine(/screen: The camera is turned off/, 15);
+    check(!(await page.evaluate("isSecureContext")), "the page counts as secure");
+    const notice = await page.evaluate("(document.getElementById('camera-notice') || {}).textContent || ''");
+    check(/needs a secure page: open the story at an https:\/\/ address/.test(notice), `the page's notice reads "${notice}"`);
+    check(page.exceptions.length === 0, "exceptions: " + page.exceptions.join("\n"));
+  },
+};
+
+// Chromium's switches a case needs beyond the usual ones.
+const browserArgs = {
+  camera_picture_behind_the_story_and_a_camera_that_ends: ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"],
+  a_page_without_https_explains_the_camera: ["--host-resolver-rules=MAP cubestory.test 127.0.0.1",
+    "--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"],
 };
 
 async function main() {
@@ -359,7 +414,7 @@ async function main() {
     ["bad-yaml-story", fixture, (dir) => fs.appendFileSync(path.join(dir, "scenes/main.yaml"), "\n  - [unclosed\n")],
   ]);
   const { server, url } = await serve(site);
-  const browser = await Browser.launch();
+  const browser = await Browser.launch({ args: browserArgs[name] || [] });
   try {
     const page = await browser.newPage({ width: 960, height: 540, mobile: true });
     await cases[name]({ page, url, browser, site });
