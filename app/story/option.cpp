@@ -15,6 +15,11 @@ void Option::Awake() {
   page->AddOption(this);
 }
 
+const std::string& Option::TextFor(const std::string& language) const {
+  auto it = texts.find(language);
+  return it != texts.end() && !it->second.empty() ? it->second : text;
+}
+
 void Option::AddLogic(OptionLogic* newLogic) { optionLogic.emplace_back(newLogic); }
 
 bool Option::DoLogic() {

@@ -10,5 +10,8 @@ void OptionVariableLinkText::Awake() {
     return;
   }
   option->text = savable->GetString();
+  // The variable's text is the option's in every language: a translation written for the
+  // option's own text would name another choice.
+  option->texts.clear();
   engine::Log::Info("Setting Option text to: " + option->text);
 }

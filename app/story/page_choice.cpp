@@ -4,6 +4,7 @@
 
 #include "app/presentation/cube.h"
 #include "app/story/page.h"
+#include "app/story/story_language.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -123,7 +124,7 @@ void Page::UnlockOptions() {
 void Page::UnlockOption(Option* option, engine::TextMesh* text, engine::GameObject* arrow, int lineLength) {
   if (!option) return;  // the side keeps its previous text and arrow
   option->unlocked = true;
-  if (text) text->text = LineLength(option->text, lineLength);
+  if (text) text->text = LineLength(option->TextFor(story::ChosenLanguage()), lineLength);
   if (arrow) arrow->SetActive(true);
   if (text && !IsAR()) {
     // So that a tap on the text can be ray cast in 2D mode.

@@ -76,6 +76,7 @@ void RegisterStoryComponents(engine::Registry& r) {
 
   r.Add<Option>()
       .Field("text", &Option::text)
+      .Field("texts", &Option::texts)
       .Field("linkedPage", &Option::linkedPage)
       .Field("preferredDirection", &Option::preferredDirection)
       .Field("priority", &Option::priority)

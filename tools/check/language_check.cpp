@@ -66,15 +66,44 @@ std::vector<Finding> CheckLanguages(const StoryFiles& story) {
       warn(story.languagesAt, "no page has a subtitle in " + l.name + " (" + l.code + "): give each page's as subtitles: {" +
                                   l.code + ": ...}");
 
-  for (const auto& page : story.pages) {
-    const std::string what = "the page '" + page.name + "'";
-    for (const auto& s : page.subtitles) {
+  // Keys of a texts-by-language field: language codes of the story.
+  auto languageKeys = [&](const std::vector<LanguageText>& entries, const std::string& what, const char* thing) {
+    for (const auto& s : entries) {
       if (!engine::IsLanguageCode(s.language)) {
         error(s.at, what + ": '" + s.language + "' is not a language code (two or three lower-case letters, optionally a "
                            "region: 'fr', 'pt-BR')");
       } else if (!story.Language(s.language)) {
-        error(s.at, what + " has a subtitle in '" + s.language + "', which is not one of the story's languages (" +
+        error(s.at, what + " has " + thing + " in '" + s.language + "', which is not one of the story's languages (" +
                         LanguageList(story) + "); add it to languages: in app.yaml, or remove it");
+      }
+    }
+  };
+  // Option texts: a language any option has a text in should have every option's.
+  std::set<std::string> optionLanguages;
+  for (const auto& page : story.pages)
+    for (const auto& o : page.options)
+      for (const auto& t : o.texts)
+        if (!t.text.empty()) optionLanguages.insert(t.language);
+
+  for (const auto& page : story.pages) {
+    const std::string what = "the page '" + page.name + "'";
+    languageKeys(page.subtitles, what, "a subtitle");
+    for (const auto& o : page.options) {
+      const std::string option = "the option '" + o.object + "' of " + what;
+      languageKeys(o.texts, option, "a text");
+      if (!o.textVariable.empty()) {
+        if (!o.texts.empty())
+          warn(o.texts.front().at, option + " takes its text from the story variable '" + o.textVariable +
+                                       "' in every language; its texts: are never shown");
+        continue;
+      }
+      if (o.text.empty()) continue;
+      for (const auto& l : story.languages) {
+        if (l.code == fallback.code || !optionLanguages.count(l.code)) continue;
+        bool has = false;
+        for (const auto& t : o.texts) has = has || (t.language == l.code && !t.text.empty());
+        if (!has)
+          warn(o.at, option + " has no text in " + l.name + " (texts: {" + l.code + ": ...}); it shows '" + o.text + "'");
       }
     }
     bool englishTwice = false;

@@ -1,7 +1,7 @@
 #pragma once
 // What `cubestory check` says about a story told in several languages (app.yaml `languages:`):
-// subtitles in languages the story does not have, and per language the pages missing a subtitle
-// or a narration.
+// subtitles and option texts in languages the story does not have, and per language the pages
+// missing a subtitle or a narration and the options missing a text.
 #include <string>
 #include <vector>
 

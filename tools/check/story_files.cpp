@@ -157,7 +157,9 @@ struct ObjectNode {
   std::vector<std::pair<std::unique_ptr<engine::Component>, FileMark>> components;
   std::map<std::string, FileMark> fieldMarks;  // "<Type>.<field>" -> the value's position
   std::map<std::string, std::string> fieldTexts;  // "<Type>.<field>" -> a scalar value as written
-  std::vector<StoryPage::LanguageSubtitle> subtitles;  // a Page's `subtitles:` with its keys' places
+  // "<Type>.<field>" -> a texts-by-language field (a Page's `subtitles:`, an Option's `texts:`)
+  // with the places of its keys.
+  std::map<std::string, std::vector<LanguageText>> byLanguage;
   template <class T>
   T* Get(FileMark* at = nullptr) const {
     for (const auto& [c, mark] : components)
@@ -202,11 +204,12 @@ class TreeReader {
           if (!field) continue;
           field->read(*component, value, recorder_);
           object.fieldMarks[ct->type->name() + "." + key] = {file_, value.line, value.column};
-          if (key == "subtitles" && value.isMap())
+          if ((key == "subtitles" || key == "texts") && value.isMap())
             for (size_t k = 0; k < value.entries.size(); ++k) {
               const auto& [language, text] = value.entries[k];
-              object.subtitles.push_back({language, text.isScalar() ? text.scalar : std::string(),
-                                          {file_, value.keyMarks[k].first, value.keyMarks[k].second}});
+              object.byLanguage[ct->type->name() + "." + key].push_back(
+                  {language, text.isScalar() ? text.scalar : std::string(),
+                   {file_, value.keyMarks[k].first, value.keyMarks[k].second}});
             }
           if (value.isScalar()) object.fieldTexts[ct->type->name() + "." + key] = value.scalar;
         }
@@ -246,7 +249,7 @@ class TreeReader {
       p.subtitle = page->subtitleEnglish;
       auto subtitleAt = o.fieldMarks.find("Page.subtitleEnglish");
       p.subtitleAt = subtitleAt != o.fieldMarks.end() ? subtitleAt->second : pageAt;
-      p.subtitles = o.subtitles;
+      if (auto it = o.byLanguage.find("Page.subtitles"); it != o.byLanguage.end()) p.subtitles = it->second;
       p.tag = o.tag;
       p.at = pageAt;
       if (!p.resource.empty()) {
@@ -284,6 +287,7 @@ class TreeReader {
     s.priority = option.priority;
     s.forceMusicChange = option.forceMusicChange;
     s.at = at;
+    if (auto it = o.byLanguage.find("Option.texts"); it != o.byLanguage.end()) s.texts = it->second;
     auto link = o.fieldMarks.find("Option.linkedPage");
     s.linkAt = link != o.fieldMarks.end() ? link->second : at;
     for (const auto& [node, mark] : o.All<OptionIf>())

@@ -34,6 +34,12 @@ struct Finding {
 // "file:line:column: level: message"
 std::string FormatFinding(const Finding& finding);
 
+struct LanguageText {  // one entry of a texts-by-language field
+  std::string language;  // the key as written
+  std::string text;
+  FileMark at;  // the key
+};
+
 struct StoryCondition {  // an OptionIf
   std::string variable;
   SavableType type = SavableType::Int;
@@ -57,6 +63,7 @@ struct StoryOption {
   bool forceMusicChange = false;
   std::string linkVariable;  // OptionVariablePageLink: the link is read from this variable
   std::string textVariable;  // OptionVariableLinkText
+  std::vector<LanguageText> texts;  // the `texts:` map, in file order
   std::vector<StoryCondition> conditions;
   std::vector<StoryGate> gates;
   FileMark at;       // the Option component
@@ -83,12 +90,7 @@ struct StoryPage {
   float optionDelay = 0;
   std::string subtitle;  // subtitleEnglish
   FileMark subtitleAt;   // its value (or the Page component without one)
-  struct LanguageSubtitle {
-    std::string language;  // the key as written
-    std::string text;
-    FileMark at;  // the key
-  };
-  std::vector<LanguageSubtitle> subtitles;  // the `subtitles:` map, in file order
+  std::vector<LanguageText> subtitles;  // the `subtitles:` map, in file order
   // The page's subtitle in a language ("en" is subtitleEnglish unless subtitles.en is given).
   std::string SubtitleIn(const std::string& language) const;
   std::string tag;  // the page object's tag ("Ending" marks an ending)

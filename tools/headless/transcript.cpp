@@ -64,7 +64,7 @@ void Transcript::Observe(double time) {
     std::string shown;
     const engine::Ref<Option>* options[4] = {&page->upOption, &page->downOption, &page->leftOption, &page->rightOption};
     for (int i = 0; i < 4; ++i)
-      if (Option* o = options[i]->get()) shown += (shown.empty() ? "" : ", ") + std::string(kSideNames[i]) + " " + Quoted(o->text);
+      if (Option* o = options[i]->get()) shown += (shown.empty() ? "" : ", ") + std::string(kSideNames[i]) + " " + Quoted(o->TextFor(story::ChosenLanguage()));
     Line(time, "options: " + (shown.empty() ? std::string("none") : shown));
   }
   pageUnlocked_ = page && page->optionsUnlocked;
@@ -74,7 +74,7 @@ void Transcript::Observe(double time) {
     for (int i = 0; i < 4; ++i) {
       sides_[static_cast<size_t>(i)].neighbour = *neighbours[i];
       Option* o = options[i]->get();
-      sides_[static_cast<size_t>(i)].text = o ? o->text : std::string();
+      sides_[static_cast<size_t>(i)].text = o ? o->TextFor(story::ChosenLanguage()) : std::string();
     }
     ar_ = page->arEnabled && page->arEnabled->GetInt() == 1;
   }

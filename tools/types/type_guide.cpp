@@ -63,6 +63,7 @@ const std::map<std::string, Entry>& Guide() {
       {"Option",
        {G::Story, "One choice of a page, on a direct child of the page's object: its text, the page it leads to and its side.",
         {{"text", {"The words on the side (left and right wrap at 25 characters, up and down at 100)."}},
+         {"texts", {"The words in the story's other languages, by language code ({fr: ...}); text where one is missing."}},
          {"linkedPage", {"The page it leads to: resources/Pages/<linkedPage>.yaml."}},
          {"preferredDirection", {"The side it asks for; taken by a higher priority, it moves to a free side."}},
          {"priority", {"Who wins a side two options ask for: the higher; the lowest is dropped past four."}},

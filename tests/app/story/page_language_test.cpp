@@ -4,9 +4,11 @@
 
 #include <map>
 
+#include "app/presentation/cube.h"
 #include "app/story/page.h"
 #include "app/story/story_language.h"
 #include "engine/audio/audio_source.h"
+#include "engine/render/text_mesh.h"
 #include "tests/app/story/story_test_world.h"
 
 namespace {
@@ -136,6 +138,39 @@ TEST(PageLanguageTest, ANeighbourLoadedBeforeTheSwitchActivatesWithTheNewLanguag
   EXPECT_FLOAT_EQ(leaf->narration->length(), 2);
   EXPECT_EQ(leaf->narrationLanguage(), "fr");
   EXPECT_TRUE(Warnings(log).empty());
+}
+
+TEST(PageLanguageTest, AnOptionShowsItsTextInTheChosenLanguageOrItsOwn) {
+  const struct {
+    const char* subtitle;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"fr", "Entrer", "Stay"},  // Right has no French text: its own
+      {"English", "Go in", "Stay"},
+      {"Off", "Go in", "Stay"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtitle);
+    StoryWorld s;
+    s.AddCamera();
+    TellInEnglishAndFrench(s);
+    s.prefs().SetString(StoryKey("subtitle"), c.subtitle);
+    s.WritePage("Leaf", PageYaml("Leaf", ""));
+    s.WritePage("Hub", PageYaml("Hub", "    start: true\n",
+                                "  - name: In\n    components:\n      - {type: Option, text: Go in, texts: {fr: Entrer}, "
+                                "preferredDirection: Left, linkedPage: Leaf}\n"
+                                "  - name: Out\n    components:\n      - {type: Option, text: Stay, preferredDirection: Right, "
+                                "linkedPage: Leaf}\n"));
+    Page* hub = s.MakePage("Hub");
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(s.world.RunUntil([&] { return Page::_instance.get() == hub; }, 20));
+    s.Pose(*hub, engine::Quaternion::Euler(0, 5, 0));
+    ASSERT_TRUE(s.RunTrackedUntil([&] { return hub->optionsUnlocked; }, 600));
+    ASSERT_TRUE(hub->cube && hub->cube->leftText && hub->cube->rightText);
+    EXPECT_EQ(hub->cube->leftText->text, c.left);
+    EXPECT_EQ(hub->cube->rightText->text, c.right);
+  }
 }
 
 }  // namespace

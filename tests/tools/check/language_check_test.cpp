@@ -98,6 +98,18 @@ TEST(LanguageCheckTest, WhatIsMissingPerLanguageIsReportedWhereItIs) {
        {{"resources/Pages/End.yaml", EndPage("      en: \"The End.\"\n      fr: \"Fin.\"\n")}},
        {{"resources/Pages/End.yaml:6:22", L::Warning,
          "gives its English subtitle twice, as subtitleEnglish and subtitles.en; subtitles.en is the one shown"}}},
+      {"an option without its French text where others have one",
+       {{"scenes/main.yaml", std::string(BaseFiles()["scenes/main.yaml"]) +
+                                 "      - name: Back\n        components:\n"
+                                 "          - {type: Option, text: Back, texts: {fr: Retour}, linkedPage: End, preferredDirection: Right}\n"}},
+       {{"scenes/main.yaml:13:13", L::Warning,
+         "the option 'ToEnd' of the page 'Gate' has no text in Français (texts: {fr: ...}); it shows 'Go on'"}}},
+      {"an option text in a language the story does not have",
+       {{"scenes/main.yaml", std::string(BaseFiles()["scenes/main.yaml"]) +
+                                 "      - name: Back\n        components:\n"
+                                 "          - {type: Option, text: Back, texts: {de: Zurück}, linkedPage: End, preferredDirection: Right}\n"}},
+       {{"scenes/main.yaml:16:48", L::Error,
+         "the option 'Back' of the page 'Gate' has a text in 'de', which is not one of the story's languages (en, fr)"}}},
       {"subtitleEnglish in a story without English",
        {{"app.yaml", "scenes: [scenes/main.yaml]\nlanguages: [fr]\n"}},
        {{"scenes/main.yaml:8:52", L::Warning,
