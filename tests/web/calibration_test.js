@@ -3,7 +3,8 @@
 //   node tests/web/calibration_test.js    (CUBESTORY_BINARY, CUBESTORY_WEB_SITE)
 // ?calibrate collects the views, fits the lens the video was drawn through and keeps it for the
 // camera's label in the data folder (IndexedDB); the story's page then finds it there for that
-// camera, and the default lens for another; a calibration kept by a page opened earlier keeps
+// camera (and its tracker is given it when the story starts the camera), and the default lens
+// for another; a calibration kept by a page opened earlier keeps
 // another tab's later save; ?board shows the board.
 "use strict";
 const { spawn, execFileSync } = require("child_process");
@@ -45,7 +46,11 @@ async function main() {
   // 480 × 360, 6 places: about 7 MB, played in a loop.
   const made = execFileSync(binary, ["calibrate", "--board-video", video, "--views", "6", "--video-size", "480x360"], { encoding: "utf8" });
   const focal = Number(/focal length ([\d.]+) px/.exec(made)[1]);
-  const { server, url } = await serve(builtSite);
+  // The site with the tests' scripts beside it (tests/).
+  const site = path.join(dir, "site");
+  fs.cpSync(builtSite, site, { recursive: true });
+  fs.cpSync(path.join(__dirname, "fixtures"), path.join(site, "tests"), { recursive: true });
+  const { server, url } = await serve(site);
   const browser = await Browser.launch({ args: ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
     `--use-file-for-fake-video-capture=${video}`] });
   try {
@@ -73,6 +78,17 @@ async function main() {
     check(half.calibrated && Math.abs(half.matrix[0] - found / 2) < 0.1, "scaled to 240 × 180: " + JSON.stringify(half));
     const other = await page.evaluate(`cubestoryCameraLens.lensFor("Another camera", 1280, 720)`);
     check(!other.calibrated && other.form === "16:9" && Math.abs(other.horizontalDeg - 64) < 0.01, "another camera: " + JSON.stringify(other));
+
+    // The story with the camera: the tracker is given the kept calibration at its start.
+    if (fs.existsSync(path.join(builtSite, "camera.js"))) {
+      await page.goto(url + "?script=tests/camera_on_the_cube.yaml&camera=on");
+      const given = await page.waitForLine(/^Camera ".*": (its calibration|no calibration kept)/, 90);
+      check(given.text.startsWith(`Camera "${label}": its calibration (`), "the tracker's lens: " + given.text);
+      const degrees = 2 * Math.atan(240 / found) * 180 / Math.PI;
+      check(given.text.includes(`(${degrees.toFixed(1)}° × `), `${given.text}: not the kept ${degrees.toFixed(1)}° across`);
+      await page.waitFor("cubestoryCamera.stats().posesTaken >= 5", 60);
+      check(!/refused|is not used/.test(page.consoleText()), "the lens was refused:\n" + page.consoleText());
+    }
 
     // A calibration kept by a page opened earlier than another tab's last save does not put the
     // data folder back as it was when it opened: the other tab's file stays.
