@@ -87,6 +87,7 @@ async function main() {
       const degrees = 2 * Math.atan(240 / found) * 180 / Math.PI;
       check(given.text.includes(`(${degrees.toFixed(1)}° × `), `${given.text}: not the kept ${degrees.toFixed(1)}° across`);
       await page.waitFor("cubestoryCamera.stats().posesTaken >= 5", 60);
+      console.log("calibration: the story's tracker: " + given.text);
       check(!/refused|is not used/.test(page.consoleText()), "the lens was refused:\n" + page.consoleText());
     }
 
