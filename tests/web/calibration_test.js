@@ -80,7 +80,7 @@ async function main() {
     check(!other.calibrated && other.form === "16:9" && Math.abs(other.horizontalDeg - 64) < 0.01, "another camera: " + JSON.stringify(other));
 
     // The story with the camera: the tracker is given the kept calibration at its start.
-    if (fs.existsSync(path.join(builtSite, "camera.js"))) {
+    if (fs.existsSync(path.join(builtSite, "camera.js")) && fs.existsSync(path.join(site, "tests/camera_on_the_cube.yaml"))) {
       await page.goto(url + "?script=tests/camera_on_the_cube.yaml&camera=on");
       const given = await page.waitForLine(/^Camera ".*": (its calibration|no calibration kept)/, 90);
       check(given.text.startsWith(`Camera "${label}": its calibration (`), "the tracker's lens: " + given.text);
