@@ -19,7 +19,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Where the hand holds the cube: ahead of the camera, a little below the middle of the picture,
 // its top tilted toward the camera so the top face shows too.
 constexpr double kDistanceMetres = 0.40;
-constexpr double kTiltDeg = -12;
+constexpr double kTiltDeg = 12;
 // The room behind it: the renderer's clutter (shapes, frames, text) from this seed.
 constexpr unsigned kRoomSeed = 5;
 

@@ -426,7 +426,12 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  console.error(e.stack || String(e));
-  process.exit(1);
-});
+// The other case files (camera_test.js) share the site, the server and the checks.
+module.exports = { check, makeSite, serve, inOrder, colourCensus, keepShot };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error(e.stack || String(e));
+    process.exit(1);
+  });
+}
