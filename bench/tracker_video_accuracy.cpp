@@ -1,13 +1,15 @@
 // The camera tracker on a rendered video against the poses it was drawn at: the same program
 // natively and as wasm under node, so both forms are measured on the very same pixels.
-//   tracker_video_accuracy VIDEO.y4m TRUTH.csv
-// (`cubestory cube --video VIDEO.y4m --truth TRUTH.csv` makes both.) Every frame goes through one
+//   tracker_video_accuracy VIDEO.y4m TRUTH.csv [--fov DEG|default]
+// (`cubestory cube --video VIDEO.y4m --truth TRUTH.csv [--fov ...]` makes both; the lens must be
+// the one the video was drawn through: 60 degrees unless given.) Every frame goes through one
 // tracker on one thread at the video's own timing; over the frames it tracked, the median angle
 // between the pose it gives (smoothed, as the app gets it) and the drawn one, the same for the
 // unsmoothed pose, the median distance, and the median time of a frame:
 //   frames N tracked T rotation_median_deg R raw_rotation_median_deg W position_median_mm P median_ms M
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,8 +60,14 @@ std::vector<Truth> ReadTruth(const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tracker_video_accuracy VIDEO.y4m TRUTH.csv\n");
+  double fov = tracker::kDefaultFieldOfViewDeg;  // 0: the default lens for the frames' shape
+  if (argc == 5 && std::string(argv[3]) == "--fov") {
+    char* end = nullptr;
+    fov = std::string(argv[4]) == "default" ? 0 : std::strtod(argv[4], &end);
+    if (fov != 0 && (*end != '\0' || !(fov >= 20 && fov <= 120))) argc = 0;
+  }
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: tracker_video_accuracy VIDEO.y4m TRUTH.csv [--fov DEG|default]\n");
     return 2;
   }
   cv::setNumThreads(1);
@@ -73,7 +81,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const cv::Size size(video->format().width, video->format().height);
-  tracker::CubeTracker cube(*model, tracker::CameraIntrinsics::FromFieldOfView(size));
+  tracker::CubeTracker cube(*model, fov > 0 ? tracker::CameraIntrinsics::FromFieldOfView(size, fov)
+                                           : tracker::CameraIntrinsics::DefaultLens(size));
   std::vector<double> rotation, raw, position, times;
   int frames = 0, tracked = 0;
   while (auto frame = video->Read(error)) {

@@ -69,10 +69,11 @@ TEST(CubeVideoTest, TheTrackerFindsTheCubeAtThePoseItWasDrawnAtAndSeesTheTurn) {
     cv::Vec3d found(std::stod(s[8]) * toRad, std::stod(s[9]) * toRad, std::stod(s[10]) * toRad);
     errors.push_back(tracker::RotationAngleDeg(found, drawn));
   }
-  // 60 % facing, 20 % held turned, the rest on the way.
-  EXPECT_EQ(facing["FlennCube.Front"] + facing["FlennCube.Right"] + facing["between"], 60);
-  EXPECT_GE(facing["FlennCube.Front"], 36);
-  EXPECT_GE(facing["FlennCube.Right"], 12);
+  // 60 % held with its resting face (the model's back) to the camera, 20 % held turned to the
+  // face that was on the picture's left, the rest on the way.
+  EXPECT_EQ(facing["FlennCube.Back"] + facing["FlennCube.Left"] + facing["between"], 60);
+  EXPECT_GE(facing["FlennCube.Back"], 36);
+  EXPECT_GE(facing["FlennCube.Left"], 12);
   EXPECT_LT(tracker::Median(errors), 1.0);
 }
 
@@ -111,12 +112,12 @@ TEST(CubeVideoTest, BadRequestsSayWhatIsWrong) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "v.y4m"));
 }
 
-// The whole app on the video as its camera: found facing, the garden's options open while the
-// front is held, and the quarter turn chooses the story's left option.
+// The whole app on the video as its camera: found, the garden's options open while the cube is
+// held facing the camera, and the quarter turn chooses the story's left option.
 TEST(CubeVideoTest, PlayedAsTheCameraTheTurnChoosesAnOption) {
   test_support::TempFolder dir;
-  // The run reads the file once (headless, in step with its clock), so the front is held past the
-  // garden's narration: the turn comes 17 s after the camera starts.
+  // The run reads the file once (headless, in step with its clock), so the cube is held facing the
+  // camera past the garden's narration: the turn comes 17 s after the camera starts.
   auto made = Cubestory("cube --dataset " + kDataset + " --video " + dir.Path("turn.y4m") + " --seconds 28 --fps 6");
   ASSERT_EQ(made.status, 0) << made.output;
   test_support::WriteFileBytes(dir.path() / "play.yaml", R"(

@@ -13,6 +13,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { Browser } = require("./devtools.js");
+const { decodePng } = require("./png.js");
 const { check, makeSite, serve, inOrder, colourCensus, keepShot } = require("./browser_test.js");
 
 const source = process.env.CUBESTORY_SOURCE_DIR || path.resolve(__dirname, "../..");
@@ -54,6 +55,17 @@ const buttons = {
   continue: [480, 410],     // the camera page: "Continue" (then the browser's prompt)
   notNow: [630, 410],       // the recording page: "Not now"
 };
+
+// The share of a screenshot's pixels in mid grays (the rendered camera picture has no colour).
+function grayShare(png) {
+  const { width, height, pixels } = decodePng(png);
+  let gray = 0;
+  for (let i = 0; i < width * height; ++i) {
+    const r = pixels[4 * i], g = pixels[4 * i + 1], b = pixels[4 * i + 2];
+    if (Math.max(r, g, b) - Math.min(r, g, b) < 8 && r > 30 && r < 230) gray++;
+  }
+  return gray / (width * height);
+}
 
 async function tap(page, [x, y]) {
   await page.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
@@ -111,18 +123,21 @@ const cases = {
       const shot = await keepShot(page, "camera-garden");
       const chose = await page.waitForLine(/chose (left|right) "[^"]*" by turning the cube/, 120);
       await page.waitForLine(/page (Woods|Owl)/, 30);
-      inOrder(page, [/cube found/, /page Garden \(narration/, /options: left "Carry the star into the woods"/,
+      // The garden may be made a moment before the cube is found: both come before its options.
+      inOrder(page, [/cube found/, /options: left "Carry the star into the woods"/,
         /chose (left|right) "[^"]*" by turning the cube/, /page (Woods|Owl)/]);
+      inOrder(page, [/page Garden \(narration/, /options: left/]);
       check(!/chose .* by the script/.test(page.consoleText()), "a script chose, not the camera");
       const stats = await page.evaluate("window.cubestoryCamera.stats()");
       check(stats.running && stats.width === 640 && stats.height === 360,
         "the camera's stream is not the video's 640 × 360: " + JSON.stringify(stats));
       check(stats.framesTracked > 30, "the tracker saw few frames: " + JSON.stringify(stats));
       // The video's room (gray: the rendered camera is gray) fills the screen around the page on
-      // the cube, where the shell's screens are dark blue.
-      const census = colourCensus(shot, [[19, 23, 45]]);
+      // the cube, where the shell's own screens are a flat dark blue.
+      const census = colourCensus(shot, []);
+      const gray = grayShare(shot);
       check(census.distinct > 200, `the screen shows ${census.distinct} colours: no camera picture`);
-      check(census.near[0] < census.total / 10, `the shell's dark blue covers the screen (${census.near[0]} pixels)`);
+      check(gray > 0.3, `the camera's gray room covers ${(gray * 100).toFixed(1)} % of the screen: no picture behind the story`);
       console.log(`camera: ${chose.text.trim()}; ${stats.framesTracked} frames tracked, ` +
         `tracker ${stats.trackerMs.median} ms, capture to pose ${stats.latencyMs.median} ms (medians)`);
     });
@@ -139,7 +154,8 @@ const cases = {
       const stats = await page.evaluate("window.cubestoryCamera.stats()");
       check(stats.running, "the camera stopped: " + JSON.stringify(stats));
       check(!/cube found/.test(page.consoleText()), "the cube was found in a room without it:\n" + page.consoleText());
-      check(!/page Garden/.test(page.consoleText()), "the story started without the cube");
+      // The first page may start out of sight; its options wait for the cube.
+      check(!/options: /.test(page.consoleText()), "the first page offered its options without the cube");
     });
   },
 
@@ -189,7 +205,12 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  console.error(e.stack || String(e));
-  process.exit(1);
-});
+// The camera's figures (bench/web_camera_figures.js) play the app the same way.
+module.exports = { buttons, press, toTheCameraPrompt, fakeCamera };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error(e.stack || String(e));
+    process.exit(1);
+  });
+}
