@@ -153,7 +153,7 @@ TEST(HeadsetViewTest, TheStorysButtonsArePressedByGazeAndTheTrigger) {
   // set so that one of them lies on the view axis.
   const std::string subtitlesOnAxis = "[-1.0, -0.70, -31.5]", restartOnAxis = "[-1.0, -0.38, -31.5]";
   struct Seen {
-    bool standInsShown = false, canvasImagesDrawn = true, gazing = false;
+    bool standInsShown = false, canvasImagesDrawn = true, gazing = false, languageLabelDrawn = true;
   };
   Seen headset, fullscreen;
   bool subtitlesBeforeTap = true, subtitlesAfterTap = false;
@@ -184,6 +184,8 @@ TEST(HeadsetViewTest, TheStorysButtonsArePressedByGazeAndTheTrigger) {
           seen.standInsShown = standIns->activeInHierarchy();
           seen.canvasImagesDrawn = subtitleButton->GetComponent<engine::Image>()->enabled() ||
                                    restartButton->GetComponent<engine::Image>()->enabled();
+          engine::Transform* label = subtitleButton->transform()->Find("Label");
+          seen.languageLabelDrawn = label && label->gameObject()->GetComponent<engine::Text>()->enabled();
         };
         const float t = world.time();
         if (t > 8.3f && t < 8.45f) {
@@ -198,12 +200,14 @@ TEST(HeadsetViewTest, TheStorysButtonsArePressedByGazeAndTheTrigger) {
   ASSERT_EQ(p.status, 0) << p.transcript;
   EXPECT_TRUE(headset.standInsShown) << "the stand-ins are in the world in the headset view";
   EXPECT_FALSE(headset.canvasImagesDrawn) << "and the canvas buttons they stand for are not drawn";
+  EXPECT_FALSE(headset.languageLabelDrawn) << "nor the subtitle switch's language beside its hidden button";
   EXPECT_FALSE(subtitlesBeforeTap);
   EXPECT_TRUE(subtitlesAfterTap) << "the trigger on the subtitle stand-in switches subtitles on";
   EXPECT_EQ(activeAfterRestart, "Garden(Clone)") << "the trigger on the restart stand-in starts the story again";
   EXPECT_TRUE(std::any_of(p.log.begin(), p.log.end(), [](const auto& line) { return line.text == "Garden(Clone) is TrueTrue"; }));
   EXPECT_FALSE(fullscreen.standInsShown) << "back in the fullscreen view the stand-ins are gone";
   EXPECT_TRUE(fullscreen.canvasImagesDrawn) << "and the canvas buttons are drawn again";
+  EXPECT_TRUE(fullscreen.languageLabelDrawn);
   EXPECT_EQ(bundled_app::Problems(p.log), std::vector<std::string>{});
 }
 
