@@ -1,6 +1,7 @@
 // The web form's figures, measured in headless chromium on loopback (`./run bench` runs this after
 // the C++ benchmarks; `node bench/web_figures.js` with CUBESTORY_BINARY and CUBESTORY_WEB_SITE):
-//   the program's and the whole site's size as served (compressed where the server compresses),
+//   the program's, the camera tracker's and the whole site's size as served (compressed where the
+//   server compresses),
 //   navigation to the app's first frame (its splash), a steady 2D story frame over 600 frames
 //   (the app's logic and the draw submission, timed in the page), the app's logic per frame in the
 //   page against the native headless run of the same script, and the wasm heap in use after 10

@@ -137,6 +137,12 @@ EMSCRIPTEN_KEEPALIVE int tracker_process(int format, int width, int height, int 
   if (trackWidth != width || trackHeight != height) {
     cv::resize(gray, s.scaled, {trackWidth, trackHeight}, 0, 0, cv::INTER_AREA);
     gray = s.scaled;
+    // A projection given for the camera's own frames follows them to the tracked size: the
+    // scaling is ours, so nothing needs saying about it (the page has said the frames are scaled).
+    if (s.intrinsics.imageSize == cv::Size(width, height)) {
+      s.intrinsics = s.intrinsics.ScaledTo({trackWidth, trackHeight});
+      s.cube = std::make_unique<tracker::CubeTracker>(*s.model, s.intrinsics);
+    }
   }
   const tracker::TrackedCube& seen = s.cube->Process(gray, seconds);
   const cv::Matx33d& k = s.cube->estimator().intrinsics().matrix;
