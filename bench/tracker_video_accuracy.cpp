@@ -61,12 +61,15 @@ std::vector<Truth> ReadTruth(const std::string& path, std::string& error) {
 
 int main(int argc, char** argv) {
   double fov = tracker::kDefaultFieldOfViewDeg;  // 0: the default lens for the frames' shape
-  if (argc == 5 && std::string(argv[3]) == "--fov") {
+  bool usage = argc != 3 && !(argc == 5 && std::string(argv[3]) == "--fov");
+  if (!usage && argc == 5 && std::string(argv[4]) != "default") {
     char* end = nullptr;
-    fov = std::string(argv[4]) == "default" ? 0 : std::strtod(argv[4], &end);
-    if (fov != 0 && (*end != '\0' || !(fov >= 20 && fov <= 120))) argc = 0;
+    fov = std::strtod(argv[4], &end);
+    usage = *end != '\0' || !(fov >= 20 && fov <= 120);
+  } else if (!usage && argc == 5) {
+    fov = 0;
   }
-  if (argc != 3 && argc != 5) {
+  if (usage) {
     std::fprintf(stderr, "usage: tracker_video_accuracy VIDEO.y4m TRUTH.csv [--fov DEG|default]\n");
     return 2;
   }
