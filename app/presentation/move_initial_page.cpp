@@ -1,6 +1,7 @@
 #include "app/presentation/move_initial_page.h"
 
 #include "app/startup/title_screen_manager.h"
+#include "app/story/page.h"
 #include "app/tracking/flenn_multi_target.h"
 
 void MoveInitialPage::Start() {
@@ -36,7 +37,11 @@ void MoveInitialPage::ListenForTitle(bool listen) {
 
 void MoveInitialPage::HandleTrackingFound() {
   ListenForFound(false);
-  if (engine::GameObject* page = InitialPage.get()) page->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
+  engine::GameObject* page = InitialPage.get();
+  if (!page) return;
+  page->transform()->SetLocalPosition(engine::Vector3(0, 0, 0));
+  Page* active = Page::_instance.get();
+  if (active && !active->optionsUnlocked && active->transform()->IsChildOf(page->transform())) active->AlignToCamera();
 }
 
 void MoveInitialPage::HandleTitleSequenceEnd(bool) {

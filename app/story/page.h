@@ -101,6 +101,7 @@ class Page : public engine::Behaviour {
  private:
   friend void RegisterStoryComponents(engine::Registry&);
   friend struct PageInternals;  // tests reach the steps below directly
+  friend class MoveInitialPage;  // turns the start page again when the cube is first found
 
   void ChangePage(Page* pageToActivate, engine::Vector3 nextPageTransform, bool newForceMusicChange);
   void ProcessVariables();

@@ -44,4 +44,39 @@ TEST(BundledContentTest, SampleStoryRunsWithoutErrors) {
   EXPECT_TRUE(unlocked) << transcript.str();
 }
 
+// The cube is found only after the garden has loaded and turned to the camera, with whichever face
+// the child happens to hold toward it: the page must turn to that face, or it faces away and its
+// options never open.
+TEST(BundledContentTest, TheStartPageFacesTheCameraWhicheverFaceIsFoundFirst) {
+  for (const char* rotation : {"[2, 183, 0]", "[2, 93, 0]", "[92, 3, 0]"}) {
+    SCOPED_TRACE(rotation);
+    test_support::TempFolder data;
+    const std::string script = data.Path("start.yaml");
+    std::ofstream(script) << "plugin: {requestPermission: granted}\n"
+                             "events:\n"
+                             "  - {at: 1.0, click: {object: IntroCanvas/Page_FlennCubeRequired/Done}}\n"
+                             "  - {at: 5.5, click: {object: IntroCanvas/TitleScreen/Buttons/FullscreenButton}}\n"
+                             "  - {at: 6.0, click: {object: IntroCanvas/Page_CameraAccess/Done}}\n"
+                             "  - {at: 7.0, click: {object: IntroCanvas/Page_PhotoAccess/Done}}\n"
+                             "  - {at: 10.0, pose: {target: FlennCube, position: [0, 0, 3.5], rotation: "
+                          << rotation
+                          << "}}\n"
+                             "  - {at: 10.0, track: {target: FlennCube, status: tracked}}\n"
+                             "  - {at: 11.0, set: {object: CubeRoot, position: [0, 0, -31.5], jitter: 0.0001}}\n";
+    std::ostringstream transcript, errors;
+    tools::RunOptions o;
+    o.content = std::string(CUBESTORY_SOURCE_DIR) + "/content";
+    o.data = data.Path("data");
+    o.script = script;
+    o.frames = 26 * 60;
+    o.transcript = &transcript;
+    o.errors = &errors;
+    tools::HeadlessRun run(o);
+    ASSERT_EQ(run.Run(), 0) << errors.str();
+    bool unlocked = false;
+    for (const auto& line : run.log()) unlocked = unlocked || line.text == "Unlock Options called on Garden";
+    EXPECT_TRUE(unlocked) << transcript.str();
+  }
+}
+
 }  // namespace
