@@ -353,6 +353,20 @@ const cases = {
     check(census.near[0] > census.total / 3, `the camera's picture is not behind the story (${census.near[0]} of ${census.total} pixels)`);
     check(!/cube found/.test(page.consoleText()), "a camera without the cube found one");
 
+    // A hidden tab lets the camera go (its light goes out) and takes it again when it shows.
+    await page.evaluate(`(() => {
+      window.tabHidden = true;
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => window.tabHidden });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (window.tabHidden ? "hidden" : "visible") });
+      window.hiddenTrack = document.querySelector("video").srcObject.getVideoTracks()[0];
+      document.dispatchEvent(new Event("visibilitychange"));
+    })()`);
+    check(await page.evaluate("hiddenTrack.readyState === 'ended' && document.querySelector('video') === null"),
+      "the camera runs on in a hidden tab");
+    await page.evaluate("window.tabHidden = false; document.dispatchEvent(new Event('visibilitychange'))");
+    await page.waitFor("cubestoryCamera.stats().running && cubestoryCamera.stats().posesTaken >= 5", 60);
+    check(!/the cube is lost/.test(page.consoleText()), "hiding the tab was taken for a lost camera");
+
     const frames = await page.evaluate("Module._cubestory_figure(2)");
     await page.evaluate("document.querySelector('video').srcObject.getVideoTracks()[0].dispatchEvent(new Event('ended'))");
     await page.waitForLine(/warning: Camera: the camera has stopped \(unplugged, or its permission was taken back\); the cube is lost/, 15);

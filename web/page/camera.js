@@ -354,6 +354,7 @@
   async function start(xml, edgeMetres) {
     const generation = ++state.generation;
     state.running = true;
+    state.hiddenAway = false;
     state.xml = xml;
     state.edgeMetres = edgeMetres;
     state.counts = { framesSent: 0, framesTracked: 0, framesSkipped: 0, posesTaken: 0, posesStale: 0 };
@@ -430,12 +431,26 @@
   function stop() {
     const wasRunning = state.running;
     state.running = false;
+    state.hiddenAway = false;
     state.generation++;
     if (wasRunning && state.counts.framesTracked)
       console.log(`Camera: stopped after ${state.counts.framesTracked} frames (tracker ${round(median(state.trackerMs))} ms ` +
         `a frame, capture to pose ${round(median(state.latencyMs))} ms, medians)`);
     release();
   }
+
+  // A hidden tab gets no frames, and a phone takes the camera from an app in the background: let
+  // the camera go while the tab is hidden (its light goes out) and take it again when the tab
+  // shows, if the app's AR layer still runs. The app is paused meanwhile, so it is told nothing.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && state.running) {
+      state.generation++;
+      release();
+      state.hiddenAway = true;
+    } else if (!document.hidden && state.running && state.hiddenAway) {
+      start(state.xml, state.edgeMetres);
+    }
+  });
 
   // The torch where the camera offers it; the answer is whether it was asked of the camera.
   function torch(on) {
