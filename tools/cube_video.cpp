@@ -53,16 +53,15 @@ std::string FacingFace(const tracker::CubeModel& model, const std::pair<cv::Vec3
 
 std::optional<std::pair<cv::Vec3d, cv::Vec3d>> CubeVideoPose(CubeMotion motion, double phase) {
   if (motion == CubeMotion::None) return std::nullopt;
-  // Held with the face the cube shows at rest toward the camera (no turn: the model's back face).
-  // That is the face a story page that starts before the cube is first seen is put on (it faces
-  // the camera as the cube stands before any pose), so the page ends up facing the camera
-  // whether the cube is found before the page starts or after. A quarter turn then brings round
-  // the face on the picture's left.
+  // Held as a child holds the printed cube: its front toward the camera, half a turn about the
+  // cube's vertical from the tracker's rest pose. The story's first page must come to face the
+  // camera however late the cube is found. A quarter turn then brings round the face on the
+  // picture's left (the model's right face, which the story reads as its left side).
   const double turn = 90 * TurnAt(phase);
   const cv::Vec3d tremor = tracker::RotationFromDegrees(1.0 * Wave(phase, 4, 0.0), 0.8 * Wave(phase, 3, 0.7),
                                                         0.6 * Wave(phase, 5, 2.0));
   cv::Matx33d held, shake;
-  cv::Rodrigues(tracker::RotationFromDegrees(kTiltDeg, -turn, 0), held);
+  cv::Rodrigues(tracker::RotationFromDegrees(kTiltDeg, 180 - turn, 0), held);
   cv::Rodrigues(tremor, shake);
   cv::Vec3d rvec;
   cv::Rodrigues(shake * held, rvec);

@@ -3,10 +3,9 @@
 // hand and turned on a fixed script, for trying the camera tracker without a camera (`track`,
 // `play --camera`) and for a browser's fake camera. The script loops seamlessly, since players
 // and fake cameras play a file over and over:
-//   turn: 60 % of the time the cube faces the camera with the face it shows at rest (the face a
-//         story page is put on when it starts before the cube is seen), then a quarter turn about
-//         its own vertical brings round the face on the picture's left (10 %), held there (20 %),
-//         and back (10 %);
+//   turn: 60 % of the time the cube's front faces the camera, then a quarter turn about its own
+//         vertical brings round the face on the picture's left (10 %), held there (20 %), and
+//         back (10 %);
 //   none: the same room with no cube in it.
 // A slight tremor of the hand runs through the whole of it (a real cube is never exactly still),
 // and every frame has its own sensor noise. `--truth FILE.csv` writes the pose drawn in each frame.

@@ -69,11 +69,11 @@ TEST(CubeVideoTest, TheTrackerFindsTheCubeAtThePoseItWasDrawnAtAndSeesTheTurn) {
     cv::Vec3d found(std::stod(s[8]) * toRad, std::stod(s[9]) * toRad, std::stod(s[10]) * toRad);
     errors.push_back(tracker::RotationAngleDeg(found, drawn));
   }
-  // 60 % held with its resting face (the model's back) to the camera, 20 % held turned to the
-  // face that was on the picture's left, the rest on the way.
-  EXPECT_EQ(facing["FlennCube.Back"] + facing["FlennCube.Left"] + facing["between"], 60);
-  EXPECT_GE(facing["FlennCube.Back"], 36);
-  EXPECT_GE(facing["FlennCube.Left"], 12);
+  // 60 % held with its front to the camera, 20 % held turned to the face that was on the
+  // picture's left, the rest on the way.
+  EXPECT_EQ(facing["FlennCube.Front"] + facing["FlennCube.Right"] + facing["between"], 60);
+  EXPECT_GE(facing["FlennCube.Front"], 36);
+  EXPECT_GE(facing["FlennCube.Right"], 12);
   EXPECT_LT(tracker::Median(errors), 1.0);
 }
 
