@@ -377,6 +377,33 @@ const cases = {
     check(page.exceptions.length === 0, "exceptions: " + page.exceptions.join("\n"));
   },
 
+  // Odd camera streams: a 4K one is tracked scaled down, and a stream whose frames change size
+  // mid-way goes on at the new size; each says so once, and neither loses the cube or throws.
+  async a_4k_stream_and_a_size_change_mid_stream({ page, url }) {
+    await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `(() => {
+      const ask = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+      navigator.mediaDevices.getUserMedia = (c) => ask(Object.assign({}, c,
+        { video: { width: { exact: 3840 }, height: { exact: 2160 } } }));
+    })()` });
+    await page.goto(url + "?script=tests/camera_on_the_cube.yaml&camera=on");
+    await page.waitForLine(/^Camera: ".*" at 3840 × 2160 \(tracked at 1280 × 720\)/, 90);
+    await page.waitFor("cubestoryCamera.stats().posesTaken >= 10", 60);
+    const big = JSON.parse(await page.evaluate("JSON.stringify(cubestoryCamera.stats())"));
+    check(big.trackerWidth === 1280 && big.trackerHeight === 720, "the 4K frames are not tracked at 1280 × 720: " + JSON.stringify(big));
+
+    await page.evaluate("document.querySelector('video').srcObject.getVideoTracks()[0].applyConstraints({ width: { exact: 640 }, height: { exact: 360 } })");
+    await page.waitForLine(/warning: Camera: the frames changed from 3840 × 2160 to 640 × 360 mid-stream/, 30);
+    const before = JSON.parse(await page.evaluate("JSON.stringify(cubestoryCamera.stats())")).posesTaken;
+    await page.waitFor(`cubestoryCamera.stats().posesTaken >= ${before + 10}`, 60);
+    const small = JSON.parse(await page.evaluate("JSON.stringify(cubestoryCamera.stats())"));
+    check(small.width === 640 && small.trackerWidth === 640, "the smaller frames are not tracked at their size: " + JSON.stringify(small));
+    const count = (pattern) => page.console.filter((c) => pattern.test(c.text)).length;
+    check(count(/are scaled to 1280 × 720 for the tracker/) === 1, "the scaling was not said once");
+    check(count(/changed from 3840 × 2160 to 640 × 360/) === 1, "the size change was not said once");
+    check(!/the cube is lost|cube found/.test(page.consoleText()), "the odd stream was taken for a cube found or lost");
+    check(page.exceptions.length === 0, "exceptions: " + page.exceptions.join("\n"));
+  },
+
   // A page that is not a secure one (plain HTTP on another host than this computer) gets no
   // camera from the browser: the page says it needs HTTPS, and the app takes its denied path.
   async a_page_without_https_explains_the_camera({ page, url }) {
@@ -401,6 +428,7 @@ const cases = {
 // Chromium's switches a case needs beyond the usual ones.
 const browserArgs = {
   camera_picture_behind_the_story_and_a_camera_that_ends: ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"],
+  a_4k_stream_and_a_size_change_mid_stream: ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"],
   a_page_without_https_explains_the_camera: ["--host-resolver-rules=MAP cubestory.test 127.0.0.1",
     "--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"],
 };
