@@ -183,13 +183,12 @@ class TimedNetworkDriver final : public tools::FrameDriver {
   double frameMs_ = 0;
 };
 
-// The bundled app with its servers pointed at `server`: its scenes and resources as they are,
-// its app.yaml with the two server settings changed.
+// The bundled app with its servers pointed at `server`: its resources as they are (its scenes
+// are the shell's), its app.yaml with the two server settings changed.
 fs::path ContentFor(const BadServer& server, const fs::path& folder) {
   const fs::path bundled = fs::path(CUBESTORY_SOURCE_DIR) / "content";
   fs::remove_all(folder);
   fs::create_directories(folder);
-  fs::create_directory_symlink(bundled / "scenes", folder / "scenes");
   fs::create_directory_symlink(bundled / "resources", folder / "resources");
   std::ifstream in(bundled / "app.yaml");
   std::ofstream out(folder / "app.yaml");

@@ -241,9 +241,10 @@ fs::path ContentFor(Mode mode, const test_support::TempFolder& dir) {
   if (mode == Mode::AR) return kContent;
   fs::path copy = dir.path() / "content-2d";
   fs::copy(kContent, copy, fs::copy_options::recursive);
+  // The bundled app plays in the shell; its scenes listed the other way round play the 2D one first.
+  const fs::path shell = fs::path(CUBESTORY_SOURCE_DIR) / "shell/scenes";
   std::string app = test_support::ReadFileBytes(copy / "app.yaml");
-  app = std::regex_replace(app, std::regex("scenes: \\[scenes/main.yaml, scenes/story2d.yaml\\]"),
-                           "scenes: [scenes/story2d.yaml, scenes/main.yaml]");
+  app += "scenes: [" + (shell / "story2d.yaml").string() + ", " + (shell / "main.yaml").string() + "]\n";
   test_support::WriteFileBytes(copy / "app.yaml", app);
   return copy;
 }
