@@ -12,6 +12,7 @@ CommandRunner AddServeCommand(CLI::App& app);
 CommandRunner AddCheckCommand(CLI::App& app);
 CommandRunner AddTypesCommand(CLI::App& app);
 CommandRunner AddImportCommand(CLI::App& app);
+CommandRunner AddNewCommand(CLI::App& app);
 CommandRunner AddExploreCommand(CLI::App& app);
 CommandRunner AddGraphCommand(CLI::App& app);
 CommandRunner AddCubeCommand(CLI::App& app);

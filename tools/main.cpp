@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   add(tools::AddServeCommand);
   add(tools::AddCheckCommand);
   add(tools::AddTypesCommand);
+  add(tools::AddNewCommand);
   add(tools::AddImportCommand);
   add(tools::AddExploreCommand);
   add(tools::AddGraphCommand);

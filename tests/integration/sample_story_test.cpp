@@ -20,6 +20,8 @@
 
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/decode.h"
+#include "engine/content/app_config.h"
+#include "engine/content/scene_files.h"
 #include "engine/content/yaml_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tools/check/story_check.h"
@@ -68,9 +70,13 @@ std::map<std::string, std::string> StoryPages() {
   };
   for (const auto& entry : fs::directory_iterator(kContent / "resources/Pages"))
     CollectPages(read(entry.path()), pages);
-  for (const auto& entry : fs::directory_iterator(kContent / "scenes")) {
-    const engine::ContentValue scene = read(entry.path());
-    if (const engine::ContentValue* objects = scene.Get("objects"))
+  // The scenes as the app reads them: the shell's, filled in from the bundled app.yaml.
+  const engine::AppConfigResult app = engine::LoadAppConfig(kContent);
+  EXPECT_TRUE(app.ok());
+  for (const fs::path& file : app.config.scenes) {
+    engine::YamlResult y = engine::ReadSceneFile(file, file.string(), app.config.parameters.get(), kContent / "resources");
+    EXPECT_TRUE(y.ok()) << y.error;
+    if (const engine::ContentValue* objects = y.value.Get("objects"))
       for (const engine::ContentValue& tree : objects->items) CollectPages(tree, pages);
   }
   return pages;
